@@ -1,0 +1,270 @@
+#include "runtime/display.h"
+
+#include <algorithm>
+
+
+namespace shici {
+
+namespace {
+bool g_dirty = true;  // the tree changed since the last frame was drawn
+}
+
+// ---- Image ----
+
+Image::Image(cairo_surface_t* surface) : surface_(surface) {}
+Image::~Image() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+int Image::width() const { return cairo_image_surface_get_width(surface_); }
+int Image::height() const { return cairo_image_surface_get_height(surface_); }
+int Image::alphaAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  if (!data) return 0;
+  if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return 255;
+  int stride = cairo_image_surface_get_stride(surface_);
+  auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+  return static_cast<int>(px >> 24);
+}
+
+// ---- DisplayObject ----
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::markDirty() { g_dirty = true; }
+bool DisplayObject::takeDirty() {
+  bool d = g_dirty;
+  g_dirty = false;
+  return d;
+}
+
+void DisplayObject::setVisible(bool v) {
+  if (v != visible_) markDirty();
+  visible_ = v;
+}
+
+void DisplayObject::setPlacement(double x, double y, double sx, double sy, double rotation,
+                                 double alpha) {
+  if (x != x_ || y != y_ || sx != sx_ || sy != sy_ || rotation != rotation_ || alpha != alpha_)
+    markDirty();
+  x_ = x, y_ = y, sx_ = sx, sy_ = sy, rotation_ = rotation, alpha_ = alpha;
+}
+
+void DisplayObject::setPosition(double x, double y) {
+  setPlacement(x, y, sx_, sy_, rotation_, alpha_);
+}
+
+Affine DisplayObject::localTransform() const {
+  return Affine::translate(x_, y_) * Affine::rotate(rotation_) * Affine::scale(sx_, sy_);
+}
+
+Affine DisplayObject::globalTransform() const {
+  Affine t = localTransform();
+  for (const Container* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+  return t;
+}
+
+bool DisplayObject::shownOnStage() const {
+  for (const DisplayObject* o = this; o; o = o->parent_)
+    if (!o->visible_) return false;
+  return true;
+}
+
+Rect DisplayObject::stageBounds() const {
+  if (!shownOnStage()) return {};
+  return globalTransform().apply(localBounds());
+}
+
+void DisplayObject::wireClick(const void* owner, std::string_view handler, ClickHandler fn,
+                              std::weak_ptr<const bool> alive) {
+  for (auto& w : clickHandlers_) {
+    if (w.owner == owner && w.handler == handler) return;  // already wired: stays once
+  }
+  bool guarded = !alive.expired();
+  clickHandlers_.push_back({owner, std::string(handler), std::move(fn), std::move(alive), guarded});
+}
+
+void DisplayObject::unwireClick(const void* owner, std::string_view handler) {
+  std::erase_if(clickHandlers_,
+                [&](const Wiring& w) { return w.owner == owner && w.handler == handler; });
+}
+
+void DisplayObject::deliverClick(const Click& click) {
+  // Copy: a handler may rewire, or end the module that owns this object.
+  auto self = shared_from_this();
+  std::vector<Wiring> handlers = clickHandlers_;
+  for (auto& w : handlers) {
+    if (w.guarded) {
+      auto alive = w.alive.lock();
+      if (!alive || !*alive) continue;
+    }
+    w.fn(click);
+  }
+}
+
+// ---- Container ----
+
+Container::~Container() {
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+void Container::addChild(DisplayPtr child) { addChildAt(std::move(child), children_.size()); }
+
+void Container::addChildAt(DisplayPtr child, std::size_t index) {
+  if (!child || child.get() == this) return;
+  if (child->parent_) child->parent_->removeChild(child.get());
+  index = std::min(index, children_.size());
+  child->parent_ = this;
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  markDirty();
+}
+
+bool Container::removeChild(const DisplayObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [&](const DisplayPtr& c) { return c.get() == child; });
+  if (it == children_.end()) return false;
+  DisplayPtr keep = *it;  // released after the vector no longer refers to it
+  keep->parent_ = nullptr;
+  children_.erase(it);
+  markDirty();
+  return true;
+}
+
+void Container::removeAllChildren() {
+  auto old = std::move(children_);
+  children_.clear();
+  for (auto& c : old) c->parent_ = nullptr;
+  markDirty();
+}
+
+DisplayPtr Container::childByName(std::string_view name) const {
+  for (auto& c : children_)
+    if (c->name() == name) return c;
+  return nullptr;
+}
+
+bool Container::contains(const DisplayObject* o) const {
+  for (; o; o = o->parent()) {
+    if (o == this) return true;
+  }
+  return false;
+}
+
+Rect Container::localBounds() const {
+  Rect r;
+  for (auto& c : children_) {
+    if (!c->visible()) continue;
+    r = r.united(c->localTransform().apply(c->localBounds()));
+  }
+  return r;
+}
+
+void Container::draw(cairo_t* cr, double alpha) const {
+  for (auto& c : children_) {
+    if (!c->visible() || c->alpha() <= 0) continue;
+    cairo_save(cr);
+    Affine t = c->localTransform();
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+    c->draw(cr, alpha * c->alpha());
+    cairo_restore(cr);
+  }
+}
+
+namespace {
+DisplayObject* hitIn(DisplayObject* o, const Affine& parentToStage, Point stage) {
+  if (!o->visible()) return nullptr;
+  Affine t = parentToStage * o->localTransform();
+  if (auto* c = dynamic_cast<Container*>(o)) {
+    const auto& kids = c->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (auto* hit = hitIn(it->get(), t, stage)) return hit;
+    }
+    return nullptr;
+  }
+  if (!t.invertible()) return nullptr;
+  Point local = t.inverse().apply(stage);
+  return o->hitsLocal(local) ? o : nullptr;
+}
+}  // namespace
+
+DisplayObject* Container::hitTest(Point stage) {
+  Affine toStage = parent() ? parent()->globalTransform() : Affine{};
+  return hitIn(this, toStage, stage);
+}
+
+// ---- Bitmap ----
+
+Bitmap::Bitmap(std::shared_ptr<const Image> image) : image_(std::move(image)) {}
+
+Rect Bitmap::localBounds() const {
+  return image_ ? Rect{0, 0, double(image_->width()), double(image_->height())} : Rect{};
+}
+
+bool Bitmap::hitsLocal(Point p) const {
+  if (!image_) return false;
+  return image_->alphaAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))) >
+         16;
+}
+
+void Bitmap::draw(cairo_t* cr, double alpha) const {
+  if (!image_) return;
+  cairo_set_source_surface(cr, image_->surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  if (alpha >= 1.0)
+    cairo_paint(cr);
+  else
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+// ---- Button ----
+
+Button::Button(DisplayPtr up, DisplayPtr over, DisplayPtr down, Rect hitArea)
+    : looks_{std::move(up), std::move(over), std::move(down)}, hit_(hitArea) {
+  if (!looks_[1]) looks_[1] = looks_[0];
+  if (!looks_[2]) looks_[2] = looks_[1];
+}
+
+void Button::setPointerState(int state) {
+  State s = static_cast<State>(std::clamp(state, 0, 2));
+  if (s != state_) markDirty();
+  state_ = s;
+}
+
+Rect Button::localBounds() const {
+  if (!hit_.empty()) return hit_;
+  return looks_[0] ? looks_[0]->localTransform().apply(looks_[0]->localBounds()) : Rect{};
+}
+
+bool Button::hitsLocal(Point p) const {
+  if (!hit_.empty()) return hit_.contains(p);
+  const DisplayPtr& up = looks_[0];
+  if (!up) return false;
+  Affine t = up->localTransform();
+  if (!t.invertible()) return false;
+  return up->hitsLocal(t.inverse().apply(p));
+}
+
+void Button::draw(cairo_t* cr, double alpha) const {
+  const DisplayPtr& look = looks_[state_] ? looks_[state_] : looks_[0];
+  if (!look) return;
+  cairo_save(cr);
+  Affine t = look->localTransform();
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(cr, &m);
+  look->draw(cr, alpha * look->alpha());
+  cairo_restore(cr);
+}
+
+void renderTree(const DisplayObject& root, cairo_t* cr) {
+  if (!root.visible()) return;
+  cairo_save(cr);
+  Affine t = root.localTransform();
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(cr, &m);
+  root.draw(cr, root.alpha());
+  cairo_restore(cr);
+}
+
+}  // namespace shici

@@ -1,0 +1,179 @@
+#pragma once
+
+// The display tree: objects, containers, bitmaps and buttons.
+//
+// Objects are owned by their parent container through shared_ptr; the parent link is a
+// plain back pointer that the container keeps up to date. Rendering goes through cairo
+// with the object's global transform already set on the context, so everything is drawn
+// at the scale of the surface it lands on.
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace shici {
+
+class Container;
+class Module;
+
+// A decoded bitmap: a cairo image surface in premultiplied ARGB32.
+class Image {
+ public:
+  explicit Image(cairo_surface_t* surface);  // takes ownership
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  int width() const;
+  int height() const;
+  cairo_surface_t* surface() const { return surface_; }
+  // Alpha (0..255) of the pixel at (x, y), 0 outside the image.
+  int alphaAt(int x, int y) const;
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+// A click as its handler sees it: `control` is the object the handler was wired to, which
+// is also the one whose name the handler reads when the press landed on a part inside it.
+struct Click {
+  class DisplayObject& control;
+  Point stage;
+};
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  using ClickHandler = std::function<void(const Click&)>;
+
+  DisplayObject();
+  virtual ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  Container* parent() const { return parent_; }
+
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+
+  // Placement in the parent's coordinates.
+  void setPlacement(double x, double y, double sx, double sy, double rotation, double alpha);
+  void setPosition(double x, double y);
+  Point position() const { return {x_, y_}; }
+  double alpha() const { return alpha_; }
+  Affine localTransform() const;
+  Affine globalTransform() const;  // up to the topmost ancestor
+
+  // Bounds in the object's own coordinates, children included.
+  virtual Rect localBounds() const { return {}; }
+  // Visible bounds on the stage (empty when the object or an ancestor is hidden).
+  Rect stageBounds() const;
+  bool shownOnStage() const;  // visible itself and through every ancestor
+
+  // Hit test of this object alone at a point in its own coordinates (alpha or hit area).
+  virtual bool hitsLocal(Point p) const { return false; }
+
+  // Clicks. A handler is identified by its owner and name: wiring the same pair again keeps
+  // one wiring. Handlers whose owner module has ended are never run.
+  // `alive` is the owning module's token: once it is gone or false, the handler is dead.
+  void wireClick(const void* owner, std::string_view handler, ClickHandler fn,
+                 std::weak_ptr<const bool> alive = {});
+  void unwireClick(const void* owner, std::string_view handler);
+  bool wired() const { return !clickHandlers_.empty(); }
+  std::size_t clickHandlerCount() const { return clickHandlers_.size(); }
+  void deliverClick(const Click& click);
+
+  // Pointer state, for buttons; containers pass it on.
+  virtual void setPointerState(int state) {}
+
+  // Draws the object with `cr`'s matrix already at this object's global transform.
+  virtual void draw(cairo_t* cr, double alpha) const {}
+
+  // Set whenever something that changes the picture happens anywhere in the tree.
+  static void markDirty();
+  static bool takeDirty();
+
+ protected:
+  friend class Container;
+  Container* parent_ = nullptr;
+
+ private:
+  struct Wiring {
+    const void* owner;
+    std::string handler;
+    ClickHandler fn;
+    std::weak_ptr<const bool> alive;
+    bool guarded;
+  };
+  std::string name_;
+  bool visible_ = true;
+  double x_ = 0, y_ = 0, sx_ = 1, sy_ = 1, rotation_ = 0, alpha_ = 1;
+  std::vector<Wiring> clickHandlers_;
+};
+
+using DisplayPtr = std::shared_ptr<DisplayObject>;
+
+class Container : public DisplayObject {
+ public:
+  ~Container() override;
+
+  void addChild(DisplayPtr child);             // topmost
+  void addChildAt(DisplayPtr child, std::size_t index);  // 0 = beneath all others
+  bool removeChild(const DisplayObject* child);
+  void removeAllChildren();
+  std::size_t numChildren() const { return children_.size(); }
+  const std::vector<DisplayPtr>& children() const { return children_; }
+  DisplayPtr childByName(std::string_view name) const;  // first in display order
+  bool contains(const DisplayObject* o) const;
+
+  Rect localBounds() const override;
+  void draw(cairo_t* cr, double alpha) const override;
+  void setPointerState(int state) override {}
+
+  // The topmost shown object under a stage point, searching children from the top.
+  DisplayObject* hitTest(Point stage);
+
+ private:
+  std::vector<DisplayPtr> children_;
+};
+
+class Bitmap : public DisplayObject {
+ public:
+  explicit Bitmap(std::shared_ptr<const Image> image);
+  Rect localBounds() const override;
+  bool hitsLocal(Point p) const override;
+  void draw(cairo_t* cr, double alpha) const override;
+
+ private:
+  std::shared_ptr<const Image> image_;
+};
+
+// A control with up, over and down looks and an optional hit area.
+class Button : public DisplayObject {
+ public:
+  enum State { kUp = 0, kOver = 1, kDown = 2 };
+  Button(DisplayPtr up, DisplayPtr over, DisplayPtr down, Rect hitArea);
+
+  State state() const { return state_; }
+  void setPointerState(int state) override;
+  Rect localBounds() const override;
+  bool hitsLocal(Point p) const override;
+  void draw(cairo_t* cr, double alpha) const override;
+
+ private:
+  DisplayPtr looks_[3];
+  Rect hit_;
+  State state_ = kUp;
+};
+
+// Renders a whole tree onto `cr`, whose current matrix maps stage to surface pixels.
+void renderTree(const DisplayObject& root, cairo_t* cr);
+
+}  // namespace shici

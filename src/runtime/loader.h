@@ -1,0 +1,54 @@
+#pragma once
+
+// Reads and validates module files on a thread of its own, so that no tick waits for a
+// file. Results are collected on the main thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/module_file.h"
+
+namespace shici {
+
+class ClassRegistry;
+
+class Loader {
+ public:
+  struct Result {
+    std::uint64_t ticket = 0;
+    std::string path;  // as resolved against the application folder
+    std::unique_ptr<ModuleData> data;  // null on failure
+    std::string error;
+  };
+
+  Loader(std::string appFolder, const ClassRegistry& classes);
+  ~Loader();
+  Loader(const Loader&) = delete;
+  Loader& operator=(const Loader&) = delete;
+
+  void request(std::uint64_t ticket, std::string path);
+  // Results that are ready; with `wait`, first waits until every request is done.
+  std::vector<Result> take(bool wait);
+  bool idle() const;
+
+ private:
+  void run();
+
+  std::string appFolder_;
+  const ClassRegistry& classes_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::pair<std::uint64_t, std::string>> queue_;
+  std::vector<Result> results_;
+  int busy_ = 0;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace shici

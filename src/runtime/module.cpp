@@ -1,0 +1,247 @@
+#include "runtime/module.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "runtime/module_file.h"
+#include "runtime/script.h"
+#include "runtime/stage.h"
+#include "runtime/text/font_library.h"
+#include "runtime/text/text_block.h"
+
+namespace shici {
+
+namespace {
+
+// An empty sound for a class name the module does not carry: starts complete at once.
+std::shared_ptr<const SoundData> silence() {
+  static const auto empty = std::make_shared<const SoundData>();
+  return empty;
+}
+
+}  // namespace
+
+Module::Module(Stage& stage, OwnerId id, std::string path, std::unique_ptr<ModuleData> data,
+               Module* parent)
+    : stage_(stage), id_(id), path_(std::move(path)), data_(std::move(data)), parent_(parent) {
+  std::filesystem::path p(path_);
+  name_ = p.stem().string();
+  folder_ = p.parent_path().string();
+  if (!folder_.empty()) folder_ += "/";
+  stage_.registerModule(this);
+}
+
+Module::~Module() {
+  if (!ended_) end();
+}
+
+const nlohmann::json& Module::params() const { return data_->rootClip().params; }
+
+TimerId Module::startTimer(double ms, std::function<void()> fn) {
+  return stage_.startTimer(id_, ms, std::move(fn));
+}
+
+void Module::cancelTimer(TimerId id) { stage_.cancelTimer(id); }
+
+void Module::listen(std::string_view event, const void* owner, std::string_view handler,
+                    std::function<void()> fn) {
+  stage_.listen(id_, event, owner, handler, std::move(fn));
+}
+
+void Module::dispatch(std::string_view event) { stage_.dispatch(event); }
+
+void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn) {
+  stage_.onTick(id_, owner, handler, std::move(fn));
+}
+
+std::shared_ptr<ModuleHost> Module::createHost() {
+  auto host = std::make_shared<ModuleHost>(stage_, this);
+  hosts_.push_back(host);
+  return host;
+}
+
+std::unique_ptr<Sound> Module::newSound(std::string_view className) {
+  auto it = data_->sounds.find(std::string(className));
+  return stage_.audio().makeSound(it == data_->sounds.end() ? silence() : it->second, id_, name_,
+                                  std::string(className));
+}
+
+bool Module::fontAvailable(std::string_view family) const {
+  return data_->fonts.count(std::string(family)) > 0;
+}
+
+void Module::registerFont(std::string_view family) {
+  auto it = data_->fonts.find(std::string(family));
+  if (it == data_->fonts.end()) return;
+  std::string why;
+  if (!stage_.fonts().add(it->first, it->second, &why))
+    stage_.error(data_->file + ": font '" + it->first + "' cannot be used: " + why);
+}
+
+void Module::trace(std::string_view text) { stage_.trace(text); }
+void Module::setFullScreen() { stage_.requestFullScreen(); }
+void Module::quit() { stage_.requestQuit(); }
+
+void Module::build() {
+  auto root = std::dynamic_pointer_cast<Clip>(instantiate(data_->root));
+  root_ = root;
+}
+
+DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& name) {
+  auto it = data_->symbols.find(symbolId);
+  if (it == data_->symbols.end()) return nullptr;
+  const Symbol& s = it->second;
+  DisplayPtr object;
+  switch (s.kind) {
+    case Symbol::Kind::kClip: {
+      auto clip = std::make_shared<Clip>(*this, s.clip, symbolId);
+      clip->setName(name);
+      track(clip);
+      if (!s.clip.sound.empty()) {
+        auto snd = data_->sounds.find(s.clip.sound);
+        if (snd != data_->sounds.end())
+          clip->attachTimelineSound(stage_.audio().makeTimelineSound(
+              snd->second, id_, name_, name.empty() ? symbolId : name, s.clip.soundFrame,
+              Stage::kFps));
+      }
+      clip->build();
+      if (!s.clip.className.empty()) clip->attachScript(stage_.classes().make(s.clip.className, *clip));
+      object = clip;
+      break;
+    }
+    case Symbol::Kind::kButton: {
+      auto up = instantiate(s.button.up);
+      auto over = s.button.over.empty() ? nullptr : instantiate(s.button.over);
+      auto down = s.button.down.empty() ? nullptr : instantiate(s.button.down);
+      object = std::make_shared<Button>(up, over, down, s.button.hit.value_or(Rect{}));
+      break;
+    }
+    case Symbol::Kind::kBitmap: {
+      auto bm = data_->bitmaps.find(s.bitmap);
+      object = std::make_shared<Bitmap>(bm == data_->bitmaps.end() ? nullptr : bm->second);
+      break;
+    }
+    case Symbol::Kind::kText: {
+      std::string why;
+      object = text::makeTextBlock(s.block, stage_.fonts(), &why);
+      if (!object) object = std::make_shared<Container>();
+      break;
+    }
+  }
+  if (object && s.kind != Symbol::Kind::kClip) object->setName(name);
+  return object;
+}
+
+void Module::track(const ClipPtr& clip) {
+  // Forget clips that are gone, so that a long run does not grow the list.
+  if (clips_.size() > 64 && clips_.size() % 64 == 0)
+    std::erase_if(clips_, [](const std::weak_ptr<Clip>& w) { return w.expired(); });
+  clips_.push_back(clip);
+}
+
+void Module::tickClips() {
+  auto snapshot = clips_;  // clips created during this tick move from the next one on
+  for (auto& w : snapshot) {
+    if (ended_) return;
+    if (auto c = w.lock()) c->tick();
+  }
+}
+
+std::vector<ModuleHost*> Module::hosts() const {
+  std::vector<ModuleHost*> out;
+  for (auto& w : hosts_)
+    if (auto h = w.lock()) out.push_back(h.get());
+  return out;
+}
+
+void Module::end() {
+  if (ended_) return;
+  ended_ = true;
+  *alive_ = false;
+  stage_.audio().stopOwner(id_);
+  for (auto& w : clips_)
+    if (auto c = w.lock()) c->end();
+  stage_.endOwner(id_);
+  for (auto& w : hosts_)
+    if (auto h = w.lock()) h->unloadAndStop();
+  stage_.unregisterModule(this);
+}
+
+// ---- ModuleHost ----
+
+ModuleHost::ModuleHost(Stage& stage, Module* owner) : stage_(stage), owner_(owner) {}
+
+ModuleHost::~ModuleHost() {
+  if (module_) {
+    module_->end();
+    stage_.releaseLater(std::move(module_));
+  }
+  if (state_ == State::kLoading) stage_.cancelLoad(ticket_);
+}
+
+void ModuleHost::load(const LoadRequest& request) {
+  if (owner_ && owner_->ended()) return;
+  // One module at a time: a second load ends the first as by unload and stop.
+  unloadAndStop();
+  std::string resolved = (owner_ ? owner_->folder() : std::string()) + request.path;
+  state_ = State::kLoading;
+  pendingPath_ = resolved;
+  ticket_ = stage_.requestLoad(this, resolved);
+}
+
+void ModuleHost::unloadAndStop() {
+  if (state_ == State::kLoading) {
+    stage_.cancelLoad(ticket_);
+  } else if (state_ == State::kLoaded && module_) {
+    auto module = std::move(module_);
+    ClipPtr root = module->root();
+    module->end();
+    // A root clip that the owner moved elsewhere stays there; taking it out is the owner's.
+    if (root && root->parent() == this) removeChild(root.get());
+    stage_.releaseLater(std::move(module));
+  }
+  module_.reset();
+  state_ = State::kEmpty;
+  ticket_ = 0;
+}
+
+void ModuleHost::onReady(const void* owner, std::string_view handler, ReadyHandler fn) {
+  for (auto& r : ready_)
+    if (r.owner == owner && r.handler == handler) return;
+  ready_.push_back({owner, std::string(handler), std::move(fn)});
+}
+
+void ModuleHost::removeReady(const void* owner, std::string_view handler) {
+  std::erase_if(ready_, [&](const Ready& r) { return r.owner == owner && r.handler == handler; });
+}
+
+void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
+                        const std::string& path) {
+  if (ticket != ticket_ || state_ != State::kLoading) return;
+  state_ = State::kLoaded;
+  module_ = std::make_shared<Module>(stage_, stage_.newOwnerId(), path, std::move(data), owner_);
+  auto module = module_;
+  module->build();
+  ClipPtr root = module->root();
+  if (!root) return;
+  addChild(root);
+  root->enter();
+  // The ready notice comes after frame 1 has run and before the clip moves on.
+  if (module->ended() || module_ != module) return;
+  auto handlers = ready_;
+  for (auto& r : handlers) {
+    if (module_ != module || module->ended()) break;
+    bool still = std::any_of(ready_.begin(), ready_.end(), [&](const Ready& x) {
+      return x.owner == r.owner && x.handler == r.handler;
+    });
+    if (still) r.fn(root);
+  }
+}
+
+void ModuleHost::loadFailed(std::uint64_t ticket) {
+  if (ticket != ticket_ || state_ != State::kLoading) return;
+  state_ = State::kEmpty;
+  ticket_ = 0;
+}
+
+}  // namespace shici
