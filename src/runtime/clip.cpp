@@ -130,6 +130,10 @@ void Clip::tick() {
   if (!playing_ || ended_) return;
   int total = totalFrames();
   if (total <= 1) return;  // a single frame stays where it is
+  if (frame_ >= total && !symbol_->loop) {
+    stop();
+    return;
+  }
   showFrame(frame_ >= total ? 1 : frame_ + 1);
 }
 
@@ -186,6 +190,7 @@ void Clip::syncPlacements(std::vector<ClipPtr>* entered) {
     if (!slot) {
       slot = module_->instantiate(p.symbol, p.name);
       if (!slot) continue;
+      if (!p.visible) slot->setVisible(false);
       place(i, slot);
       fresh = true;
       if (auto c = std::dynamic_pointer_cast<Clip>(slot)) entered->push_back(c);

@@ -254,6 +254,10 @@ class Reader {
       if (!c->className.empty() && !classes_.has(c->className))
         return bad(where + ": unknown class '" + c->className + "'");
     }
+    if (s.contains("loop")) {
+      if (!s["loop"].is_boolean()) return bad(where + ": loop is not true or false");
+      c->loop = s["loop"].get<bool>();
+    }
     if (s.contains("params")) {
       if (!s["params"].is_object()) return bad(where + ": params are not an object");
       c->params = s["params"];
@@ -287,6 +291,10 @@ class Reader {
         if (!p.contains("from") || !p.contains("to") || !isInt(p["from"], 1, c->frames) ||
             !isInt(p["to"], 1, c->frames) || p["from"].get<int>() > p["to"].get<int>())
           return bad(pw + ": frame range off the timeline");
+        if (p.contains("visible")) {
+          if (!p["visible"].is_boolean()) return bad(pw + ": visible is not true or false");
+          pl.visible = p["visible"].get<bool>();
+        }
         pl.from = p["from"].get<int>();
         pl.to = p["to"].get<int>();
         if (!p.contains("keys") || !p["keys"].is_array() || p["keys"].empty())

@@ -30,6 +30,7 @@ struct Placement {
   std::string name;    // may be empty
   std::string symbol;  // symbol id
   int from = 1, to = 1;
+  bool visible = true;         // shown when it enters
   std::vector<Keyframe> keys;  // at least one, sorted, within [from, to]
 };
 
@@ -40,6 +41,7 @@ struct ClipSymbol {
   nlohmann::json params = nlohmann::json::object();
   std::string sound;      // timeline sound name, empty for none
   int soundFrame = 1;
+  bool loop = true;       // false: stays on its last frame instead of passing to frame 1
   std::vector<Placement> placements;
 
   int labelFrame(const std::string& label) const {
