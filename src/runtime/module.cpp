@@ -50,8 +50,13 @@ void Module::listen(std::string_view event, const void* owner, std::string_view 
 
 void Module::dispatch(std::string_view event) { stage_.dispatch(event); }
 
-void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn) {
-  stage_.onTick(id_, owner, handler, std::move(fn));
+void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn,
+                    bool first) {
+  stage_.onTick(id_, owner, handler, std::move(fn), first);
+}
+
+void Module::removeTick(const void* owner, std::string_view handler) {
+  stage_.removeTick(owner, handler);
 }
 
 std::shared_ptr<ModuleHost> Module::createHost() {

@@ -61,7 +61,10 @@ class Module {
   void listen(std::string_view event, const void* owner, std::string_view handler,
               std::function<void()> fn);
   void dispatch(std::string_view event);
-  void onTick(const void* owner, std::string_view handler, std::function<void()> fn);
+  // `first`: runs before the tick's other handlers.
+  void onTick(const void* owner, std::string_view handler, std::function<void()> fn,
+              bool first = false);
+  void removeTick(const void* owner, std::string_view handler);
   std::shared_ptr<ModuleHost> createHost();
   std::unique_ptr<Sound> newSound(std::string_view className);
   bool fontAvailable(std::string_view family) const;

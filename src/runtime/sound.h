@@ -31,6 +31,10 @@ std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes
 // sound and quality always give the same bytes.
 bool encodeOggVorbis(const SoundData& sound, std::vector<std::uint8_t>* out, std::string* error,
                      double quality = 0.4);
+// The same for interleaved samples at their own rate (1 or 2 channels); the player
+// resamples once when it decodes, so speech can be stored at the rate it was made.
+bool encodeOggVorbis(std::span<const float> samples, int channels, int rate,
+                     std::vector<std::uint8_t>* out, std::string* error, double quality = 0.4);
 // Reads and decodes a WAV or Ogg Vorbis source file (for the content compiler).
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error);
 

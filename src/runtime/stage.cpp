@@ -152,10 +152,19 @@ void Stage::dispatch(std::string_view event) {
 }
 
 void Stage::onTick(OwnerId owner, const void* key, std::string_view handler,
-                   std::function<void()> fn) {
+                   std::function<void()> fn, bool first) {
   for (auto& r : tickHandlers_)
     if (r.key == key && r.handler == handler) return;
-  tickHandlers_.push_back({++lastRegistration_, owner, {}, key, std::string(handler), std::move(fn)});
+  Registration r{++lastRegistration_, owner, {}, key, std::string(handler), std::move(fn)};
+  if (first)
+    tickHandlers_.insert(tickHandlers_.begin(), std::move(r));
+  else
+    tickHandlers_.push_back(std::move(r));
+}
+
+void Stage::removeTick(const void* key, std::string_view handler) {
+  std::erase_if(tickHandlers_,
+                [&](const Registration& r) { return r.key == key && r.handler == handler; });
 }
 
 void Stage::endOwner(OwnerId owner) {

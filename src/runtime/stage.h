@@ -106,7 +106,9 @@ class Stage {
   void listen(OwnerId owner, std::string_view event, const void* key, std::string_view handler,
               std::function<void()> fn);
   void dispatch(std::string_view event);
-  void onTick(OwnerId owner, const void* key, std::string_view handler, std::function<void()> fn);
+  void onTick(OwnerId owner, const void* key, std::string_view handler, std::function<void()> fn,
+              bool first = false);
+  void removeTick(const void* key, std::string_view handler);
   void endOwner(OwnerId owner);  // drops its timers, registrations and tick handlers
   std::uint64_t requestLoad(ModuleHost* host, const std::string& resolvedPath);
   void cancelLoad(std::uint64_t ticket);

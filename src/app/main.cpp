@@ -1,0 +1,75 @@
+// shici: the player. Finds the application folder beside the executable, opens a window,
+// and runs the start-up module on the wall clock until the main menu quits.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/app_folder.h"
+#include "runtime/audio.h"
+#include "runtime/backend/sdl/player_loop.h"
+#include "runtime/backend/sdl/window.h"
+#include "runtime/class_registry.h"
+#include "runtime/stage.h"
+#include "screens/registry.h"
+
+namespace {
+
+int play() {
+  std::string error;
+  auto app = shici::findAppFolder(&error);
+  if (!app) {
+    std::fprintf(stderr, "shici: %s\n", error.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*app / "start.screen", ec)) {
+    std::fprintf(stderr, "shici: %s is missing\n", (*app / "start.screen").c_str());
+    return 1;
+  }
+
+  shici::ClassRegistry classes;
+  shici::registerScreens(classes);
+
+  // Declared in this order so that the stage, and its audio device, go before the window,
+  // and the window before SDL itself.
+  auto video = shici::sdl::Video::init(&error);
+  if (!video) {
+    std::fprintf(stderr, "shici: no display: %s\n", error.c_str());
+    return 1;
+  }
+  auto window = shici::sdl::Window::open(&error);
+  if (!window) {
+    std::fprintf(stderr, "shici: no display: %s\n", error.c_str());
+    return 1;
+  }
+
+  shici::StageOptions options;
+  options.appFolder = app->string();
+  options.waitForLoads = false;
+#ifdef SHICI_TRACE
+  options.trace = true;
+#endif
+  options.onFullScreen = [&window] { window->setFullScreen(); };
+  options.audio = shici::AudioEngine::createDevice();
+
+  shici::Stage stage(std::move(options), classes);
+  stage.open("start.screen");
+  return shici::sdl::runPlayer(stage, *window);
+}
+
+}  // namespace
+
+int main() {
+  // Nothing below is meant to throw; this only turns a surprise into one line and a status.
+  try {
+    return play();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "shici: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "shici: unexpected failure\n");
+  }
+  return 1;
+}

@@ -1,0 +1,329 @@
+#include "pack/content_check.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+namespace shici::pack {
+namespace {
+
+// The syllables of Mandarin without tones; "v" stands for ü, which only l and n keep
+// written (lü, lüe, nü, nüe): after j, q, x and y it is spelled u.
+// clang-format off
+constexpr std::string_view kSyllables[] = {
+    "a", "o", "e", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng", "er", "yi", "ya", "yo", "ye",
+    "yao", "you", "yan", "yin", "yang", "ying", "yong", "wu", "wa", "wo", "wai", "wei", "wan",
+    "wen", "wang", "weng", "yu", "yue", "yuan", "yun",
+    "ba", "bo", "bai", "bei", "bao", "ban", "ben", "bang", "beng", "bi", "bie", "biao", "bian",
+    "bin", "bing", "bu",
+    "pa", "po", "pai", "pei", "pao", "pou", "pan", "pen", "pang", "peng", "pi", "pie", "piao",
+    "pian", "pin", "ping", "pu",
+    "ma", "mo", "me", "mai", "mei", "mao", "mou", "man", "men", "mang", "meng", "mi", "mie",
+    "miao", "miu", "mian", "min", "ming", "mu",
+    "fa", "fo", "fei", "fou", "fan", "fen", "fang", "feng", "fu",
+    "da", "de", "dai", "dei", "dao", "dou", "dan", "den", "dang", "deng", "dong", "di", "dia",
+    "die", "diao", "diu", "dian", "ding", "du", "duo", "dui", "duan", "dun",
+    "ta", "te", "tai", "tei", "tao", "tou", "tan", "tang", "teng", "tong", "ti", "tie", "tiao",
+    "tian", "ting", "tu", "tuo", "tui", "tuan", "tun",
+    "na", "ne", "nai", "nei", "nao", "nou", "nan", "nen", "nang", "neng", "nong", "ni", "nie",
+    "niao", "niu", "nian", "nin", "niang", "ning", "nu", "nuo", "nuan", "nv", "nve",
+    "la", "le", "lai", "lei", "lao", "lou", "lan", "lang", "leng", "long", "li", "lia", "lie",
+    "liao", "liu", "lian", "lin", "liang", "ling", "lu", "luo", "luan", "lun", "lv", "lve",
+    "ga", "ge", "gai", "gei", "gao", "gou", "gan", "gen", "gang", "geng", "gong", "gu", "gua",
+    "guo", "guai", "gui", "guan", "gun", "guang",
+    "ka", "ke", "kai", "kei", "kao", "kou", "kan", "ken", "kang", "keng", "kong", "ku", "kua",
+    "kuo", "kuai", "kui", "kuan", "kun", "kuang",
+    "ha", "he", "hai", "hei", "hao", "hou", "han", "hen", "hang", "heng", "hong", "hu", "hua",
+    "huo", "huai", "hui", "huan", "hun", "huang",
+    "ji", "jia", "jie", "jiao", "jiu", "jian", "jin", "jiang", "jing", "jiong", "ju", "jue",
+    "juan", "jun",
+    "qi", "qia", "qie", "qiao", "qiu", "qian", "qin", "qiang", "qing", "qiong", "qu", "que",
+    "quan", "qun",
+    "xi", "xia", "xie", "xiao", "xiu", "xian", "xin", "xiang", "xing", "xiong", "xu", "xue",
+    "xuan", "xun",
+    "zha", "zhe", "zhi", "zhai", "zhei", "zhao", "zhou", "zhan", "zhen", "zhang", "zheng", "zhong",
+    "zhu", "zhua", "zhuo", "zhuai", "zhui", "zhuan", "zhun", "zhuang",
+    "cha", "che", "chi", "chai", "chao", "chou", "chan", "chen", "chang", "cheng", "chong", "chu",
+    "chua", "chuo", "chuai", "chui", "chuan", "chun", "chuang",
+    "sha", "she", "shi", "shai", "shei", "shao", "shou", "shan", "shen", "shang", "sheng", "shu",
+    "shua", "shuo", "shuai", "shui", "shuan", "shun", "shuang",
+    "re", "ri", "rao", "rou", "ran", "ren", "rang", "reng", "rong", "ru", "rua", "ruo", "rui",
+    "ruan", "run",
+    "za", "ze", "zi", "zai", "zei", "zao", "zou", "zan", "zen", "zang", "zeng", "zong", "zu",
+    "zuo", "zui", "zuan", "zun",
+    "ca", "ce", "ci", "cai", "cao", "cou", "can", "cen", "cang", "ceng", "cong", "cu", "cuo",
+    "cui", "cuan", "cun",
+    "sa", "se", "si", "sai", "sao", "sou", "san", "sen", "sang", "seng", "song", "su", "suo",
+    "sui", "suan", "sun",
+};
+// clang-format on
+
+const std::set<std::string_view>& syllableSet() {
+  static const std::set<std::string_view> set(std::begin(kSyllables), std::end(kSyllables));
+  return set;
+}
+
+// The vowel that carries the tone: a or e when present, o in "ou", else the last vowel.
+int toneVowel(const std::string& base) {
+  if (auto a = base.find('a'); a != std::string::npos) return static_cast<int>(a);
+  if (auto e = base.find('e'); e != std::string::npos) return static_cast<int>(e);
+  if (auto ou = base.find("ou"); ou != std::string::npos) return static_cast<int>(ou);
+  auto last = base.find_last_of("iouv");
+  return last == std::string::npos ? -1 : static_cast<int>(last);
+}
+
+std::string displayBase(const std::string& base) {
+  std::string out;
+  for (char c : base) out += c == 'v' ? std::string("ü") : std::string(1, c);
+  return out;
+}
+
+class Checker {
+ public:
+  explicit Checker(const Lesson& lesson) : lesson_(lesson) {}
+
+  std::vector<std::string> run() {
+    checkNumbers();
+    checkTitle();
+    checkAuthor();
+    checkBody();
+    checkRounds();
+    checkTexts();
+    checkScene();
+    return std::move(errors_);
+  }
+
+ private:
+  void fail(const std::string& where, const std::string& what) {
+    errors_.push_back("lesson " + std::to_string(lesson_.number) + ", " + where + ": " + what);
+  }
+
+  static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+  void checkNumbers() {
+    if (lesson_.number < 1 || lesson_.number > 16) {
+      fail("number", quoted(std::to_string(lesson_.number)) + " is not a lesson number 1..16");
+    }
+    if (lesson_.menuFrame != 105 && lesson_.menuFrame != 125 && lesson_.menuFrame != 135) {
+      fail("menu_frame", quoted(std::to_string(lesson_.menuFrame)) + " is not 105, 125 or 135");
+    }
+    if (lesson_.introVariant < 1 || lesson_.introVariant > 3) {
+      fail("intro_variant", quoted(std::to_string(lesson_.introVariant)) + " is not 1, 2 or 3");
+    }
+    if (lesson_.singleSyllableRow < 0 ||
+        lesson_.singleSyllableRow > static_cast<int>(lesson_.rows.size())) {
+      fail("single_syllable_row",
+           quoted(std::to_string(lesson_.singleSyllableRow)) + " is not a body row");
+    }
+  }
+
+  // One pinyin text against the characters it belongs to.
+  void checkPinyin(const std::string& where, const std::string& pinyin,
+                   const std::vector<std::string>& characters) {
+    const std::vector<std::string> syllables = splitSyllables(pinyin);
+    std::string joined;
+    for (const std::string& s : syllables) joined += (joined.empty() ? "" : " ") + s;
+    if (joined != pinyin) fail(where, "syllables must be separated by single spaces");
+
+    for (const std::string& s : syllables) checkSyllable(where, s);
+
+    if (syllables.size() > characters.size()) {
+      fail(where, std::to_string(syllables.size()) + " syllables for " +
+                      std::to_string(characters.size()) +
+                      " characters: " + quoted(syllables[characters.size()]) + " has no character");
+    } else if (syllables.size() < characters.size()) {
+      std::string last = syllables.empty() ? "none" : quoted(syllables.back());
+      fail(where, std::to_string(syllables.size()) + " syllables for " +
+                      std::to_string(characters.size()) +
+                      " characters: " + characters[syllables.size()] +
+                      " has no syllable (last syllable " + last + ")");
+    }
+  }
+
+  void checkSyllable(const std::string& where, const std::string& syllable) {
+    const SyllableParts p = splitTone(syllable);
+    if (p.combining) {
+      fail(where, quoted(syllable) +
+                      " carries a combining tone mark; write the precomposed letter instead");
+      return;
+    }
+    if (p.stray) {
+      fail(where, quoted(syllable) + " has a letter that is not lower-case pinyin");
+      return;
+    }
+    if (!syllableSet().count(p.base)) {
+      fail(where, quoted(syllable) + " is not a Mandarin syllable");
+      return;
+    }
+    // Every character of a classical poem, its title and its author line is read with its
+    // full tone, so a syllable without a mark is a slip.
+    if (p.marks == 0) {
+      fail(where, quoted(syllable) + " has no tone mark");
+    } else if (p.marks > 1) {
+      fail(where, quoted(syllable) + " has more than one tone mark");
+    } else if (p.marks == 1 && p.markAt != toneVowel(p.base)) {
+      std::string vowel = displayBase(p.base.substr(toneVowel(p.base), 1));
+      fail(where, "the tone mark of " + quoted(syllable) + " belongs on its " + vowel);
+    }
+  }
+
+  void checkTitle() {
+    for (char32_t c : codePoints(lesson_.title)) {
+      if (!isHanCharacter(c) && c != U'·') {
+        fail("title", quoted(lesson_.title) + " holds a character other than Chinese ones and " +
+                          "middle dots");
+        break;
+      }
+    }
+    if (hanCharacters(lesson_.title).empty()) fail("title", "the title is empty");
+    checkPinyin("title", lesson_.titlePinyin, hanCharacters(lesson_.title));
+  }
+
+  void checkAuthor() {
+    const auto dynasty = hanCharacters(lesson_.dynasty);
+    const auto poet = hanCharacters(lesson_.poet);
+    if (poet.empty() ? dynasty.size() != 2 : dynasty.size() != 1) {
+      fail("author line",
+           quoted(lesson_.dynasty) + (poet.empty() ? " must be a two-character period name"
+                                                   : " must be one dynasty character"));
+    }
+    checkPinyin("author line", lesson_.authorPinyin, hanCharacters(lesson_.dynasty + lesson_.poet));
+  }
+
+  // The shape of the body, fixed by the lesson's verse form.
+  struct Form {
+    size_t rows;
+    size_t rowCharacters;
+    size_t verseCharacters;
+  };
+  Form form() const {
+    if (lesson_.number == 1) return {5, 16, 4};  // four-character verses of the odes
+    if (lesson_.number == 2 || lesson_.number == 3) return {4, 10, 5};  // regulated verse
+    return {4, 7, 7};                                                   // seven-character quatrains
+  }
+
+  void checkBody() {
+    const Form f = form();
+    const size_t segments = lesson_.rows.size() + 2;
+    if (lesson_.rows.size() != f.rows) {
+      fail("body", std::to_string(lesson_.rows.size()) + " rows make " + std::to_string(segments) +
+                       " segments; this lesson needs " + std::to_string(f.rows) + " rows (" +
+                       std::to_string(f.rows + 2) + " segments)");
+    }
+    bool commaDue = true;
+    for (size_t r = 0; r < lesson_.rows.size(); ++r) {
+      const Row& row = lesson_.rows[r];
+      const std::string where = "row " + std::to_string(r + 1);
+      const auto characters = hanCharacters(row.text);
+      if (characters.size() != f.rowCharacters) {
+        fail(where, quoted(row.text) + " has " + std::to_string(characters.size()) +
+                        " characters; rows of this lesson have " + std::to_string(f.rowCharacters));
+      }
+      size_t verseLength = 0;
+      int verse = 0;
+      bool open = false;
+      for (char32_t c : codePoints(row.text)) {
+        if (isHanCharacter(c)) {
+          ++verseLength;
+          open = true;
+          continue;
+        }
+        if (c != U'，' && c != U'。') {
+          fail(where, quoted(encodeOne(c)) + " is not a verse mark (，or 。)");
+          continue;
+        }
+        ++verse;
+        const char* due = commaDue ? "，" : "。";
+        if ((c == U'，') != commaDue) {
+          fail(where, "verse " + std::to_string(verse) + " ends with " + quoted(encodeOne(c)) +
+                          " where " + quoted(due) + " is due");
+        }
+        if (verseLength != f.verseCharacters) {
+          fail(where, "verse " + std::to_string(verse) + " has " + std::to_string(verseLength) +
+                          " characters, not " + std::to_string(f.verseCharacters));
+        }
+        commaDue = !commaDue;
+        verseLength = 0;
+        open = false;
+      }
+      if (open) fail(where, "the last verse has no closing mark");
+      checkPinyin(where, row.pinyin, characters);
+    }
+  }
+
+  static std::string encodeOne(char32_t c) { return toUtf8(std::u32string(1, c)); }
+
+  void checkRounds() {
+    if (lesson_.rounds.size() != 5) {
+      fail("rounds", std::to_string(lesson_.rounds.size()) + " rounds where 5 are needed");
+    }
+    const auto verses = bodyVerses(lesson_);
+    for (size_t i = 0; i < lesson_.rounds.size(); ++i) {
+      const Round& round = lesson_.rounds[i];
+      const std::string where = "round " + std::to_string(i + 1);
+      if (std::find(verses.begin(), verses.end(), round.verse) == verses.end()) {
+        fail(where, quoted(round.verse) + " is not a verse of the poem");
+      }
+      const auto characters = hanCharacters(round.verse);
+      if (round.blank < 1 || round.blank > static_cast<int>(characters.size())) {
+        fail(where, "blank " + std::to_string(round.blank) + " is outside " + quoted(round.verse));
+        continue;
+      }
+      const std::string& answer = characters[round.blank - 1];
+      if (round.choices.size() != 3) {
+        fail(where, std::to_string(round.choices.size()) + " choices where 3 are needed");
+      }
+      std::set<std::string> distinct;
+      for (const std::string& choice : round.choices) {
+        if (hanCharacters(choice).size() != 1 || hanCharacters(choice)[0] != choice) {
+          fail(where, "choice " + quoted(choice) + " is not one Chinese character");
+        }
+        if (!distinct.insert(choice).second) fail(where, "choice " + quoted(choice) + " repeats");
+      }
+      if (!distinct.count(answer)) {
+        fail(where, "the answer " + quoted(answer) + " is not among the choices");
+      }
+    }
+  }
+
+  void checkTexts() {
+    if (lesson_.texts.narration.empty()) fail("texts", "the narration is empty");
+    if (lesson_.texts.rendering.empty()) fail("texts", "the rendering is empty");
+    if (lesson_.texts.appreciation.empty()) fail("texts", "the appreciation is empty");
+  }
+
+  void checkScene() {
+    const Scene& s = lesson_.scene;
+    auto oneOf = [&](const std::string& field, const std::string& value,
+                     std::initializer_list<std::string_view> allowed) {
+      if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+        fail("scene", field + " " + quoted(value) + " is not allowed");
+      }
+    };
+    oneOf("time", s.time, {"day", "dusk", "night", "dawn"});
+    oneOf("season", s.season, {"spring", "summer", "autumn", "winter"});
+    oneOf("water", s.water, {"none", "river", "lake", "sea"});
+    if (s.mountains < 0 || s.mountains > 3) {
+      fail("scene", "mountains " + quoted(std::to_string(s.mountains)) + " is not 0..3");
+    }
+    if (!(s.mountainHeight >= 0.0 && s.mountainHeight <= 1.0)) {
+      fail("scene", "mountain_height " + quoted(std::to_string(s.mountainHeight)) + " is not 0..1");
+    }
+  }
+
+  const Lesson& lesson_;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace
+
+bool isMandarinSyllable(const std::string& toneless) {
+  const SyllableParts p = splitTone(toneless);
+  return !p.combining && !p.stray && p.marks == 0 && syllableSet().count(p.base) != 0;
+}
+
+std::vector<std::string> checkLesson(const Lesson& lesson) {
+  return Checker(lesson).run();
+}
+
+}  // namespace shici::pack

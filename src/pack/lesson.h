@@ -1,0 +1,110 @@
+// One lesson's human-edited source (content/lessons/NN/lesson.toml) and the text helpers
+// that the pack needs to turn its poem and pinyin into pages and speech.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shici::pack {
+
+// One body row of the poem page: its characters with their verse marks, and one
+// tone-marked syllable per Chinese character, separated by single spaces.
+struct Row {
+  std::string text;
+  std::string pinyin;
+};
+
+// One round of the fill-the-missing-character activity.
+struct Round {
+  std::string verse;                 // one verse of the poem, without its mark
+  int blank = 0;                     // 1-based index of the missing character in verse
+  std::vector<std::string> choices;  // three characters, one of them the right one
+};
+
+// Parameters of the lesson's painted scene.
+struct Scene {
+  std::string time = "day";       // day, dusk, night, dawn
+  std::string season = "spring";  // spring, summer, autumn, winter
+  int mountains = 0;              // layers of hills, 0..3
+  double mountainHeight = 0.5;    // 0..1
+  std::string water = "none";     // none, river, lake, sea
+  bool moon = false;
+  bool sun = false;
+  bool sail = false;
+  bool boat = false;
+  bool town = false;
+  bool tower = false;
+  bool bridge = false;
+  bool temple = false;
+  bool maple = false;
+  bool willow = false;
+  bool flowers = false;
+  bool snow = false;
+  bool rain = false;
+  bool desert = false;
+  bool birds = false;
+  int seed = 0;
+};
+
+struct Texts {
+  std::string narration;     // the introduction's narration
+  std::string rendering;     // the poem in plain modern Chinese
+  std::string appreciation;  // a short appreciation
+};
+
+struct Lesson {
+  int number = 0;
+  std::string title;        // as on the page, middle dots included
+  std::string titlePinyin;  // one syllable per Chinese character of the title
+  std::string dynasty;      // one character, or a two-character period name with no poet
+  std::string poet;
+  std::string authorPinyin;  // one syllable per Chinese character of dynasty + poet
+  int menuFrame = 0;
+  int introVariant = 0;
+  int singleSyllableRow = 0;  // 1-based body row whose first syllable stands alone, 0 for none
+  std::vector<Row> rows;
+  Texts texts;
+  std::vector<Round> rounds;
+  Scene scene;
+  std::string folder;  // the folder holding lesson.toml, where recorded audio is looked up
+};
+
+// Reads one lesson.toml. On any failure returns false and puts one line naming the file
+// into *error; never throws.
+bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error);
+
+// Unicode code points of a UTF-8 text; a malformed byte becomes U+FFFD.
+std::u32string codePoints(const std::string& utf8);
+
+// The inverse of codePoints.
+std::string toUtf8(const std::u32string& text);
+
+// Whether a code point is a Chinese (Han) character.
+bool isHanCharacter(char32_t c);
+
+// The syllables of a pinyin text, split at spaces and tabs.
+std::vector<std::string> splitSyllables(const std::string& pinyin);
+
+// The Chinese characters of a text in order, each as its own UTF-8 string; punctuation,
+// brackets, spaces and middle dots are skipped.
+std::vector<std::string> hanCharacters(const std::string& utf8);
+
+// The verses of the body in reading order, each without its closing mark.
+std::vector<std::string> bodyVerses(const Lesson& lesson);
+
+// A tone-marked syllable taken apart.
+struct SyllableParts {
+  std::string base;        // toneless and lower case, 'v' standing for ü
+  int tone = 0;            // 1..4, 0 when unmarked (neutral)
+  int marks = 0;           // how many tone marks it carries
+  int markAt = -1;         // index into base of the marked vowel
+  bool combining = false;  // a combining diacritic instead of a precomposed letter
+  bool stray = false;      // a character that printed pinyin does not use
+};
+SyllableParts splitTone(const std::string& syllable);
+
+// A tone-marked syllable in the numbered form the speech voice reads: "lǜ" -> "lv4",
+// "shàng" -> "shang4", an unmarked (neutral) syllable gets 5.
+std::string numberedPinyin(const std::string& syllable);
+
+}  // namespace shici::pack

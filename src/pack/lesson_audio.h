@@ -1,0 +1,54 @@
+#pragma once
+
+// Everything a lesson says: the segments of its reading and of its two recitations, the
+// narration and the three appreciation recordings. Each is synthesized from the lesson's
+// text, unless a recorded file of the same name lies in the lesson's audio/ folder, in which
+// case the recording is used and the cues move with it.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pack/lesson.h"
+#include "pack/music.h"
+#include "pack/speech.h"
+#include "runtime/sound.h"
+
+namespace shici::pack {
+
+// A reading laid out on a clip's timeline: segment k runs from frame labels[k] to cues[k];
+// the track starts at frame 2, so frame f plays the track at (f - 2) / 24 s.
+struct SegmentTimeline {
+  std::vector<int> labels;
+  std::vector<int> cues;
+  int frames = 0;
+  Pcm track;
+};
+
+struct LessonAudio {
+  SegmentTimeline reading, reciteA, reciteB;
+  Pcm narration;
+  Pcm appreciation[3];  // the poem read to music, the plain rendering, the appreciation
+};
+
+// Numbered syllables with pause tokens for one line of the page: a title, an author line or
+// a body row with its verse marks.
+std::vector<std::string> spokenLine(const std::string& text, const std::string& pinyin);
+
+// The segments in reading order: title, author line, each body row.
+std::vector<std::vector<std::string>> spokenSegments(const Lesson& lesson);
+
+// Lays segments out on frames, starting at frame 2 with `gapFrames` of rest between them;
+// `tailFrames` are added after the last cue (0 for the reading clip, which ends on it).
+SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tailFrames);
+
+// Makes the whole lesson's audio. `speaker` is shared by all lessons; `speakerLock` guards it.
+LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& speakerLock);
+
+// The runtime's 48 kHz stereo form of a mono or stereo buffer.
+SoundData toSoundData(const Pcm& pcm);
+
+// A recorded replacement for `name` (audio/NAME.wav or audio/NAME.ogg in the lesson folder).
+bool recorded(const Lesson& lesson, const std::string& name, Pcm* out);
+
+}  // namespace shici::pack

@@ -1,0 +1,226 @@
+#include "robot/robot.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "runtime/audio.h"
+#include "runtime/clip.h"
+#include "runtime/module.h"
+#include "runtime/script.h"
+#include "runtime/stage.h"
+
+namespace shici::robot {
+namespace {
+
+std::vector<std::string_view> split(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (slash == std::string_view::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// An empty step (from "a//b") matches nothing, not even an unnamed child.
+bool matches(std::string_view pattern, std::string_view name) {
+  return !pattern.empty() && (pattern == "*" || pattern == name);
+}
+
+// Depth first with backtracking: the first child that fits a step may lead nowhere while
+// a later one does.
+DisplayObject* descend(DisplayObject* node, std::span<const std::string_view> rest) {
+  if (rest.empty()) return node;
+  auto* container = dynamic_cast<Container*>(node);
+  if (!container) return nullptr;
+  for (const DisplayPtr& child : container->children()) {
+    if (!matches(rest.front(), child->name())) continue;
+    if (DisplayObject* found = descend(child.get(), rest.subspan(1))) return found;
+  }
+  return nullptr;
+}
+
+Rect onStage(const Rect& r) {
+  double l = std::max(r.x, 0.0), t = std::max(r.y, 0.0);
+  double right = std::min(r.x + r.w, double(Stage::kWidth));
+  double bottom = std::min(r.y + r.h, double(Stage::kHeight));
+  return {l, t, right - l, bottom - t};
+}
+
+}  // namespace
+
+DisplayObject* findInstance(const Stage& stage, std::string_view path) {
+  std::vector<std::string_view> parts = split(path);
+  std::span<const std::string_view> rest(parts.data() + 1, parts.size() - 1);
+  for (Module* module : stage.loadedModules()) {
+    if (!matches(parts.front(), module->name()) || !module->root()) continue;
+    if (DisplayObject* found = descend(module->root().get(), rest)) return found;
+  }
+  return nullptr;
+}
+
+DisplayObject* findDescendant(DisplayObject& root, std::string_view path) {
+  if (path.empty()) return &root;
+  std::vector<std::string_view> parts = split(path);
+  return descend(&root, parts);
+}
+
+Robot::Robot(Stage& stage, std::ostream& out, std::ostream& err)
+    : stage_(stage), out_(out), err_(err) {}
+
+void Robot::execute(const Command& c) {
+  switch (c.kind) {
+    case Command::Kind::kWait:
+      advanceTo(stage_.now() + c.ms);
+      break;
+    case Command::Kind::kTick:
+      advanceTicks(c.ticks);
+      break;
+    case Command::Kind::kClick:
+      click(c.path);
+      break;
+    case Command::Kind::kClickAt:
+      stage_.click(c.at);
+      break;
+    case Command::Kind::kFrame:
+      frame(c.path);
+      break;
+    case Command::Kind::kField:
+      field(c.path, c.name);
+      break;
+    case Command::Kind::kSounds: {
+      std::vector<std::string> lines = stage_.audio().soundingLines();
+      if (lines.empty()) out_ << "sounds: none\n";
+      for (const std::string& line : lines) out_ << line << '\n';
+      break;
+    }
+    case Command::Kind::kModules:
+      out_ << "modules: " << stage_.modulesLine() << '\n';
+      break;
+    case Command::Kind::kWindow:
+      out_ << "window: " << (stage_.fullScreenRequested() ? "fullscreen" : "windowed") << '\n';
+      break;
+    case Command::Kind::kScreenshot:
+      screenshot(c.file);
+      break;
+  }
+  out_.flush();
+}
+
+void Robot::advanceTo(double ms) {
+  // The stage advances the audio engine itself. Stepping from deadline to deadline lets
+  // the robot stop at the very tick, timer or click that quits.
+  while (stage_.now() < ms && !stage_.quitRequested()) {
+    const double before = stage_.now();
+    double next = stage_.nextDeadline();
+    if (!(next > before) || next > ms) next = ms;
+    stage_.advanceTo(next);
+    if (!(stage_.now() > before)) break;  // a stage that does not move would spin forever
+  }
+}
+
+void Robot::advanceTicks(int count) {
+  const std::uint64_t target = stage_.ticks() + std::uint64_t(count);
+  while (stage_.ticks() < target && !stage_.quitRequested()) {
+    const double before = stage_.now();
+    const std::uint64_t ticksBefore = stage_.ticks();
+    double next = stage_.nextDeadline();
+    if (!(next > before)) next = before + 1000.0 / Stage::kFps;
+    stage_.advanceTo(next);
+    if (stage_.ticks() == ticksBefore && !(stage_.now() > before)) break;
+  }
+}
+
+void Robot::click(const std::string& path) {
+  DisplayObject* target = findInstance(stage_, path);
+  Rect bounds = target && target->shownOnStage() ? onStage(target->stageBounds()) : Rect{};
+  if (bounds.empty()) {
+    out_ << "miss " << path << '\n';
+    return;
+  }
+  stage_.click(bounds.centre());
+}
+
+void Robot::frame(const std::string& path) {
+  auto* clip = dynamic_cast<Clip*>(findInstance(stage_, path));
+  if (!clip) {
+    out_ << "miss " << path << '\n';
+    return;
+  }
+  out_ << path << " frame " << clip->currentFrame() << '/' << clip->totalFrames() << ' '
+       << (clip->playing() ? "playing" : "stopped") << ' '
+       << (clip->shownOnStage() ? "shown" : "hidden") << '\n';
+}
+
+void Robot::field(const std::string& path, const std::string& name) {
+  auto* clip = dynamic_cast<Clip*>(findInstance(stage_, path));
+  if (!clip) {
+    out_ << "miss " << path << '\n';
+    return;
+  }
+  std::optional<std::string> value;
+  if (clip->script()) value = clip->script()->field(name);
+  if (!value) {
+    out_ << "miss " << path << '.' << name << '\n';
+    return;
+  }
+  out_ << path << '.' << name << " = " << *value << '\n';
+}
+
+void Robot::screenshot(const std::string& file) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(surface);
+  // The player shows the stage over black; so does the picture.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  stage_.render(cr);
+  cairo_destroy(cr);
+  cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    err_ << "shici-robot: cannot write " << file << ": " << cairo_status_to_string(status) << '\n';
+  }
+}
+
+int runRobot(const ClassRegistry& classes, const std::string& appFolder, std::istream& script,
+             std::ostream& out, std::ostream& err) {
+  StageOptions options;
+  options.appFolder = appFolder;
+  options.waitForLoads = true;
+  options.trace = true;
+  options.traceSink = [&out](std::string_view text) { out << "trace: " << text << '\n'; };
+  options.errorSink = [&err](std::string_view text) { err << text << '\n'; };
+  options.audio = AudioEngine::createVirtual();
+
+  Stage stage(std::move(options), classes);
+  stage.open("start.screen");
+  Robot robot(stage, out, err);
+
+  std::string line;
+  int number = 0;
+  while (!stage.quitRequested() && std::getline(script, line)) {
+    ++number;
+    ParsedLine parsed = parseLine(line);
+    if (parsed.status == ParsedLine::Status::kBlank) continue;
+    if (parsed.status == ParsedLine::Status::kError) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.flush();
+      err << "shici-robot: line " << number << ": " << parsed.error << ": " << line << '\n';
+      return 2;
+    }
+    robot.execute(parsed.command);
+  }
+  if (stage.quitRequested()) out << "exit: quit\n";
+  out.flush();
+  return 0;
+}
+
+}  // namespace shici::robot

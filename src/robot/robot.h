@@ -1,0 +1,55 @@
+#pragma once
+
+// The headless driver: runs the application on a virtual clock and a virtual audio engine,
+// follows a script of robot commands and writes what it sees, one line each, in order with
+// the application's trace lines.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "robot/robot_script.h"
+
+namespace shici {
+class ClassRegistry;
+class DisplayObject;
+class Stage;
+}  // namespace shici
+
+namespace shici::robot {
+
+// The instance at a robot path: a loaded module's name, then display children by name from
+// its root clip down; `*` takes the first child in display order that leads to a match.
+// Null when nothing matches. Visibility plays no part.
+DisplayObject* findInstance(const Stage& stage, std::string_view path);
+// The same below one object: the descendant of `root` at `path`, `root` itself when the
+// path is empty.
+DisplayObject* findDescendant(DisplayObject& root, std::string_view path);
+
+class Robot {
+ public:
+  Robot(Stage& stage, std::ostream& out, std::ostream& err);
+
+  void execute(const Command& command);
+
+ private:
+  // Moves virtual time to `ms` deadline by deadline, stopping early when the app quits.
+  void advanceTo(double ms);
+  void advanceTicks(int count);
+  void click(const std::string& path);
+  void frame(const std::string& path);
+  void field(const std::string& path, const std::string& name);
+  void screenshot(const std::string& file);
+
+  Stage& stage_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+// Opens start.screen in `appFolder` at virtual time 0 and runs `script` to its end or to
+// the application's quit. Returns the exit status: 0, or 2 after a malformed line (named on
+// `err`, with nothing after it run).
+int runRobot(const ClassRegistry& classes, const std::string& appFolder, std::istream& script,
+             std::ostream& out, std::ostream& err);
+
+}  // namespace shici::robot

@@ -1,0 +1,51 @@
+#pragma once
+
+// The robot's script language, one command a line. Parsing is kept apart from running so
+// that any line can be checked (and fuzzed) without a stage.
+//
+//   wait MS            tick [N]            click PATH         click-at X Y
+//   frame PATH         field PATH NAME     sounds             modules
+//   window             screenshot FILE
+//
+// `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
+// non-empty; `*` stands for any one child.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/geometry.h"
+
+namespace shici::robot {
+
+struct Command {
+  enum class Kind {
+    kWait,
+    kTick,
+    kClick,
+    kClickAt,
+    kFrame,
+    kField,
+    kSounds,
+    kModules,
+    kWindow,
+    kScreenshot,
+  };
+  Kind kind = Kind::kWait;
+  double ms = 0;     // wait
+  int ticks = 1;     // tick
+  Point at;          // click-at
+  std::string path;  // click, frame, field
+  std::string name;  // field
+  std::string file;  // screenshot
+};
+
+struct ParsedLine {
+  enum class Status { kBlank, kCommand, kError };
+  Status status = Status::kBlank;
+  Command command;    // kCommand
+  std::string error;  // kError: why the line is malformed
+};
+
+ParsedLine parseLine(std::string_view line);
+
+}  // namespace shici::robot

@@ -1,0 +1,111 @@
+#include "runtime/backend/sdl/player_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "runtime/backend/sdl/window.h"
+#include "runtime/display.h"
+#include "runtime/stage.h"
+
+namespace shici::sdl {
+namespace {
+
+// Longest sleep without a deadline; keeps the loop responsive to a stage that has
+// nothing due (it should always have a next tick).
+constexpr double kMaxSleepMs = 250;
+
+class PlayerLoop {
+ public:
+  PlayerLoop(Stage& stage, Window& window) : stage_(stage), window_(window) {}
+
+  int run() {
+    redraw_ = true;
+    while (!closed_ && !stage_.quitRequested()) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, sleepMs())) {
+        handle(event);
+        while (!closed_ && SDL_PollEvent(&event)) handle(event);
+      }
+      if (closed_) break;
+      stage_.advanceTo(elapsedMs());
+      if (stage_.quitRequested()) break;
+      // takeDirty() first: it must be cleared on every pass, also when a redraw is due anyway.
+      if (DisplayObject::takeDirty() || redraw_) {
+        redraw_ = false;
+        window_.render(stage_);
+      }
+    }
+    return 0;
+  }
+
+ private:
+  double elapsedMs() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+  }
+
+  int sleepMs() const {
+    double wait = stage_.nextDeadline() - elapsedMs();
+    if (!(wait > 0)) return 0;  // also NaN
+    return int(std::ceil(std::min(wait, kMaxSleepMs)));
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        stage_.pointerMove(window_.toStage(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          Point p = window_.toStage(e.button.x, e.button.y);
+          if (Window::onStage(p)) stage_.pointerDown(p);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        // Always delivered, also over a bar, so that a press on the stage is released.
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          stage_.pointerUp(window_.toStage(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_AUDIODEVICEADDED:
+      case SDL_AUDIODEVICEREMOVED:
+        stage_.audio().deviceChanged();
+        break;
+      default:
+        break;
+    }
+  }
+
+  using Clock = std::chrono::steady_clock;
+  Stage& stage_;
+  Window& window_;
+  Clock::time_point start_ = Clock::now();
+  bool closed_ = false;
+  bool redraw_ = false;
+};
+
+}  // namespace
+
+int runPlayer(Stage& stage, Window& window) {
+  return PlayerLoop(stage, window).run();
+}
+
+}  // namespace shici::sdl

@@ -1,0 +1,204 @@
+#include "runtime/mixer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+
+namespace shici {
+
+// One start of a sound; the playback handle and the mixer's entry are the same object, so
+// a handle stays valid (and its position stays put) after the mixer has let it go.
+class Voice final : public Playback {
+ public:
+  enum class State : std::uint8_t { kPlaying, kEnded, kStopped };
+
+  Voice(std::weak_ptr<Mixer> mixer, std::shared_ptr<const SoundData> data, OwnerId owner,
+        std::string moduleName, std::string soundName, double ms)
+      : mixer_(std::move(mixer)),
+        data(std::move(data)),
+        owner(owner),
+        moduleName(std::move(moduleName)),
+        soundName(std::move(soundName)) {
+    const double duration = this->data->durationMs();
+    startMs = std::isnan(ms) || ms < 0 ? 0.0 : std::min(ms, duration);
+    startFrame = startMs >= duration
+                     ? this->data->frames()
+                     : std::min(this->data->frames(),
+                                std::size_t(std::llround(startMs * SoundData::kRate / 1000.0)));
+    if (startFrame >= this->data->frames()) state.store(State::kEnded);
+  }
+
+  double position() const override {
+    const double duration = data->durationMs();
+    if (state.load(std::memory_order_acquire) == State::kEnded) return duration;
+    double played = consumed.load(std::memory_order_acquire) * 1000.0 / SoundData::kRate;
+    return std::min(startMs + played, duration);
+  }
+
+  void stop() override {
+    if (auto mixer = mixer_.lock()) {
+      mixer->stop(*this);
+    } else {
+      State playing = State::kPlaying;
+      state.compare_exchange_strong(playing, State::kStopped);
+    }
+    // A stopped playback never completes; one that has ended keeps its pending completion.
+    if (state.load() == State::kStopped) {
+      auto dropped = std::move(watcher);
+      watcher = nullptr;
+    }
+  }
+
+  bool sounding() const override {
+    return state.load(std::memory_order_acquire) == State::kPlaying;
+  }
+
+  void watch(std::function<void()> onComplete) override {
+    // Once told, or stopped, there is nothing left to wait for.
+    if (told || state.load() == State::kStopped) return;
+    watcher = std::move(onComplete);
+  }
+
+  std::weak_ptr<Mixer> mixer_;
+  const std::shared_ptr<const SoundData> data;
+  const OwnerId owner;
+  const std::string moduleName, soundName;
+  double startMs = 0;
+  std::size_t startFrame = 0;
+
+  // Written by the output side under the mixer's lock, read anywhere.
+  std::atomic<std::size_t> consumed{0};
+  std::atomic<State> state{State::kPlaying};
+
+  // Main thread only.
+  std::function<void()> watcher;
+  bool told = false;
+};
+
+std::shared_ptr<Mixer> Mixer::create() {
+  return std::shared_ptr<Mixer>(new Mixer());
+}
+
+Mixer::~Mixer() {
+  std::vector<std::shared_ptr<Voice>> voices;
+  {
+    std::lock_guard lock(mutex_);
+    voices.swap(voices_);
+  }
+  for (auto& v : voices) {
+    Voice::State playing = Voice::State::kPlaying;
+    v->state.compare_exchange_strong(playing, Voice::State::kStopped);
+  }
+}
+
+std::shared_ptr<Playback> Mixer::start(std::shared_ptr<const SoundData> data, OwnerId owner,
+                                       std::string moduleName, std::string soundName, double ms) {
+  auto voice = std::make_shared<Voice>(weak_from_this(),
+                                       data ? std::move(data) : std::make_shared<const SoundData>(),
+                                       owner, std::move(moduleName), std::move(soundName), ms);
+  std::lock_guard lock(mutex_);
+  voices_.push_back(voice);
+  return voice;
+}
+
+void Mixer::stop(Voice& voice) {
+  std::lock_guard lock(mutex_);
+  Voice::State playing = Voice::State::kPlaying;
+  voice.state.compare_exchange_strong(playing, Voice::State::kStopped);
+}
+
+void Mixer::stopOwner(OwnerId owner) {
+  // Watchers may hold sounds whose destructors come back here: release them unlocked.
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_) {
+      if (v->owner != owner) continue;
+      Voice::State playing = Voice::State::kPlaying;
+      v->state.compare_exchange_strong(playing, Voice::State::kStopped);
+      v->told = true;
+      dropped.push_back(std::move(v->watcher));
+      v->watcher = nullptr;
+    }
+  }
+  for (auto& v : delivering_) {
+    if (v->owner != owner) continue;
+    v->told = true;
+    dropped.push_back(std::move(v->watcher));
+    v->watcher = nullptr;
+  }
+}
+
+void Mixer::deliverCompletions() {
+  if (!delivering_.empty()) return;  // a watcher asked again; the outer call goes on
+  std::vector<std::shared_ptr<Voice>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    auto keep = std::partition(voices_.begin(), voices_.end(), [](const auto& v) {
+      return v->state.load() == Voice::State::kPlaying;
+    });
+    finished.assign(std::make_move_iterator(keep), std::make_move_iterator(voices_.end()));
+    voices_.erase(keep, voices_.end());
+  }
+  for (auto& v : finished)
+    if (v->state.load() == Voice::State::kEnded && !v->told) delivering_.push_back(v);
+  // Watchers run unlocked: they start and stop sounds.
+  for (std::size_t i = 0; i < delivering_.size(); ++i) {
+    Voice& v = *delivering_[i];
+    if (v.told) continue;
+    v.told = true;
+    auto fn = std::move(v.watcher);
+    v.watcher = nullptr;
+    if (fn) fn();
+  }
+  delivering_.clear();
+}
+
+std::vector<std::string> Mixer::soundingLines() const {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& v : voices_) {
+      if (!v->sounding()) continue;
+      long long ms = static_cast<long long>(std::floor(v->position()));
+      lines.push_back("sound " + v->moduleName + " " + v->soundName + " " + std::to_string(ms));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::size_t Mixer::soundingCount() const {
+  std::lock_guard lock(mutex_);
+  return std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->sounding(); });
+}
+
+template <class Render>
+void Mixer::run(std::size_t frames, Render render) {
+  std::lock_guard lock(mutex_);
+  for (const auto& v : voices_) {
+    if (v->state.load(std::memory_order_relaxed) != Voice::State::kPlaying) continue;
+    const std::size_t total = v->data->frames();
+    const std::size_t at = v->startFrame + v->consumed.load(std::memory_order_relaxed);
+    const std::size_t n = at < total ? std::min(frames, total - at) : 0;
+    render(*v->data, at, n);
+    v->consumed.store(v->consumed.load(std::memory_order_relaxed) + n, std::memory_order_release);
+    if (at + n >= total) v->state.store(Voice::State::kEnded, std::memory_order_release);
+  }
+}
+
+void Mixer::mix(float* out, std::size_t frames) {
+  std::fill(out, out + frames * 2, 0.0f);
+  run(frames, [out](const SoundData& data, std::size_t at, std::size_t n) {
+    const float* in = data.samples.data() + at * 2;
+    for (std::size_t i = 0; i < n * 2; ++i) out[i] += in[i];
+  });
+  for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::consume(std::size_t frames) {
+  run(frames, [](const SoundData&, std::size_t, std::size_t) {});
+}
+
+}  // namespace shici

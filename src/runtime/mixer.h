@@ -1,0 +1,77 @@
+#pragma once
+
+// The mixer: every playback of an audio engine, summed into one stereo stream.
+//
+// Two sides use it. The main thread starts, stops and queries playbacks and delivers their
+// completions. One output thread at a time (the device's callback, a silent clock, or the
+// virtual clock on the main thread) calls mix() or consume(), which is the only thing that
+// moves positions: a position is what the output has taken. A short mutex joins the two
+// sides; the output side never allocates, frees or decodes under it.
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/audio.h"
+#include "runtime/sound.h"
+
+namespace shici {
+
+// The block in which the device asks for samples: 512 frames, about 10.7 ms at 48 kHz.
+inline constexpr std::size_t kMixBlockFrames = 512;
+
+class Voice;
+
+class Mixer : public std::enable_shared_from_this<Mixer> {
+ public:
+  static std::shared_ptr<Mixer> create();
+  ~Mixer();  // playbacks still sounding stop where they stand
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // --- main thread ---
+  // A start at or past the end plays nothing; its completion comes with the next
+  // deliverCompletions(), never inside start().
+  std::shared_ptr<Playback> start(std::shared_ptr<const SoundData> data, OwnerId owner,
+                                  std::string moduleName, std::string soundName, double ms);
+  // Silences the owner's playbacks before the next block and forgets their watchers.
+  void stopOwner(OwnerId owner);
+  // Runs the watchers of playbacks that played to their end, each once.
+  void deliverCompletions();
+  // "sound MODULE SOUND MS" for each sounding playback, sorted.
+  std::vector<std::string> soundingLines() const;
+  std::size_t soundingCount() const;
+
+  // --- output side ---
+  // Writes `frames` interleaved stereo frames, and moves every sounding playback on.
+  void mix(float* out, std::size_t frames);
+  // Moves every sounding playback on by `frames` without producing samples.
+  void consume(std::size_t frames);
+
+ private:
+  friend class Voice;
+  Mixer() = default;
+  void stop(Voice& voice);
+  template <class Render>
+  void run(std::size_t frames, Render render);
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Voice>> voices_;      // sounding, or ended and not yet told
+  std::vector<std::shared_ptr<Voice>> delivering_;  // main thread: watchers now running
+};
+
+// Feeds a mixer from outside the main thread: a device, or a clock without one.
+class MixerDriver {
+ public:
+  virtual ~MixerDriver() = default;
+  virtual void deviceChanged() {}
+};
+
+// An audio engine over `mixer`. Without a driver it runs on the virtual clock of advance();
+// with one, the driver moves the mixer and advance() does nothing.
+std::unique_ptr<AudioEngine> makeMixerEngine(std::shared_ptr<Mixer> mixer,
+                                             std::unique_ptr<MixerDriver> driver);
+
+}  // namespace shici

@@ -1,0 +1,35 @@
+#pragma once
+
+// The appreciation screen (`xinshang`): three recordings, chosen with `a1` … `a3`, paused and
+// resumed with `_Pause` and `_Start`; one plays at a time.
+
+#include <memory>
+
+#include "runtime/script.h"
+#include "runtime/sound.h"
+
+namespace shici::screens {
+
+class AppreciationScreen : public Script {
+ public:
+  std::unique_ptr<Sound> sd1, sd2, sd3;  // the library sounds s1, s2, s3
+  std::shared_ptr<Playback> sc;          // the recording started last; never cleared
+  int n = 0;                             // the chosen recording, 0 until the first choice
+  double position = 0;                   // where the last Pause stopped, in milliseconds
+  bool isStart = false;                  // a recording has been chosen
+  bool isPlay = false;                   // from a choice or a Start to the next Pause
+  int i = 0;                             // counter of the wiring loop
+
+  explicit AppreciationScreen(Clip& clip);
+
+  void frame1();
+  void aFun(const Click& click);
+  void bofangF(const Click& click);
+  void zantingF(const Click& click);
+  void backF(const Click& click);
+
+ private:
+  Sound& recording(int k) const;
+};
+
+}  // namespace shici::screens

@@ -1,0 +1,37 @@
+#pragma once
+
+// The introduction screen (`yinru`): loads the narration movie `ruwen` beneath its controls
+// and starts, pauses and ends it by the lesson's variant, the class parameter "variant"
+// (1, 2 or 3).
+
+#include <memory>
+
+#include "runtime/module.h"
+#include "runtime/script.h"
+
+namespace shici::screens {
+
+class IntroScreen : public Script {
+ public:
+  std::shared_ptr<ModuleHost> ld;  // holds the narration movie
+  ClipPtr mc;                      // the narration movie's root clip, once ready
+  bool isPlay = false;             // variants 2 and 3: from an effective Start to a Pause
+
+  explicit IntroScreen(Clip& clip);
+
+  void frame1();
+  void init();
+  void jiazai();
+  void ldF(const ClipPtr& root);
+  void over();
+  void bofangF(const Click& click);
+  void zantingF(const Click& click);
+  void backF(const Click& click);
+
+ private:
+  void traceFrame();
+
+  int variant_;
+};
+
+}  // namespace shici::screens

@@ -1,0 +1,18 @@
+#pragma once
+
+// The whole-poem reading screen (`zhengdu`): the reading clip with its poem page, and a back
+// control. The reading clip looks after itself; the root only stops and goes back.
+
+#include "runtime/script.h"
+
+namespace shici::screens {
+
+class ReadingScreen : public Script {
+ public:
+  explicit ReadingScreen(Clip& clip);
+
+  void frame1();
+  void backF(const Click& click);
+};
+
+}  // namespace shici::screens

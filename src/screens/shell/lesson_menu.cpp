@@ -1,0 +1,126 @@
+#include "screens/shell/lesson_menu.h"
+
+#include <string>
+
+#include "screens/registry.h"
+
+namespace shici::screens {
+
+namespace {
+
+struct Activity {
+  const char* module;
+  bool held;  // held start: stopped at its ready notice, played 1500 ms later
+};
+
+// By button: a1 … a5.
+constexpr Activity kActivities[5] = {
+    {"yinru", false}, {"zhengdu", true}, {"yinsong", false}, {"xinshang", true}, {"huodong2", true},
+};
+
+std::string refName(const DisplayPtr& p) {
+  if (!p) return "empty";
+  return p->name().empty() ? "set" : p->name();
+}
+
+}  // namespace
+
+LessonMenu::LessonMenu(Clip& clip)
+    : Script(clip), menuFrame_(module().params().value("menu_frame", 105)) {
+  clip.setFrameAction(menuFrame_, [this] { menuFrame(); });
+  clip.setFrameAction(menuFrame_ + 1, [this] { stopFrame(); });
+  exposeField("i", &i);
+  exposeField("flag", &flag);
+  exposeField("t", [this] { return std::to_string(t); });
+  exposeField("mc", [this] { return refName(mc); });
+  exposeField("url", [this] { return url.path; });
+  exposeField("ld2", [this] { return std::string(ld2 ? "set" : "empty"); });
+  exposeField("sp", [this] { return sp ? std::to_string(sp->numChildren()) : "empty"; });
+}
+
+// Runs again at every return: each run makes a fresh host, request and slot; the wiring and
+// the "fanhui" registration are kept once however often they are repeated.
+void LessonMenu::menuFrame() {
+  a1 = clip().instance("a1");
+  a2 = clip().instance("a2");
+  a3 = clip().instance("a3");
+  a4 = clip().instance("a4");
+  a5 = clip().instance("a5");
+  _back = clip().instance("_back");
+
+  clip().stop();
+  ld2 = module().createHost();
+  url = LoadRequest{};
+  sp = std::make_shared<Container>();
+  clip().addChild(sp);
+  for (i = 1; i < 6; ++i) {
+    wire(clip().instance("a" + std::to_string(i)), "aFun", [this](const Click& c) { aFun(c); });
+  }
+  module().listen("fanhui", this, "fanhuiF", [this] { fanhuiF(); });
+  wire(_back, "backF2", [this](const Click& c) { backF2(c); });
+}
+
+void LessonMenu::stopFrame() {
+  clip().stop();
+}
+
+void LessonMenu::aFun(const Click& click) {
+  clip().gotoAndStop("end");
+
+  const DisplayObject* clicked = &click.control;
+  int k = 0;
+  if (clicked == a1.get()) {
+    k = 1;
+  } else if (clicked == a2.get()) {
+    k = 2;
+  } else if (clicked == a3.get()) {
+    k = 3;
+  } else if (clicked == a4.get()) {
+    k = 4;
+  } else if (clicked == a5.get()) {
+    k = 5;
+  }
+  if (k == 0) return;
+  const Activity& activity = kActivities[k - 1];
+  url.path = std::string(activity.module) + kModuleExtension;
+
+  ld2->load(url);
+
+  if (!activity.held) {
+    clip().addChild(ld2);
+  } else {
+    ld2->onReady(this, "com", [this](const ClipPtr& root) { com(root); });
+  }
+}
+
+void LessonMenu::com(const ClipPtr& root) {
+  ld2->removeReady(this, "com");
+  flag = true;
+  mc = root;
+  mc->stop();
+  sp->addChild(mc);
+  t = module().startTimer(1500, [this] { bofang(); });
+}
+
+// A return does not cancel this timer; it clears flag instead.
+void LessonMenu::bofang() {
+  if (flag) mc->play();
+  module().cancelTimer(t);
+}
+
+void LessonMenu::fanhuiF() {
+  ld2->unloadAndStop();
+  if (sp->numChildren() > 0) {
+    flag = false;
+    sp->removeChild(mc.get());
+    mc = nullptr;
+  }
+  clip().gotoAndStop("caidan");
+}
+
+void LessonMenu::backF2(const Click& click) {
+  module().trace("111");
+  module().dispatch("fanhui2");
+}
+
+}  // namespace shici::screens

@@ -1,0 +1,39 @@
+#pragma once
+
+// The lesson menu (`caidan`): an opening animation that stops on the menu frame M (105, 125
+// or 135, the class parameter "menu_frame"), five activity buttons and a back button.
+
+#include <memory>
+
+#include "runtime/module.h"
+#include "runtime/script.h"
+
+namespace shici::screens {
+
+class LessonMenu : public Script {
+ public:
+  DisplayPtr a1, a2, a3, a4, a5;    // the activity buttons of the menu frame
+  DisplayPtr _back;                 // back to the main menu
+  int i = 0;                        // counter of the wiring loop
+  std::shared_ptr<ModuleHost> ld2;  // a new one at every run of the menu frame action
+  LoadRequest url;                  // a new one at every run of the menu frame action
+  std::shared_ptr<Container> sp;    // receives a held activity's root clip
+  TimerId t = 0;                    // the most recent 1500 ms timer of a held start
+  ClipPtr mc;                       // the held activity's root clip in the slot, or empty
+  bool flag = false;                // the pending start plays mc only while this is true
+
+  explicit LessonMenu(Clip& clip);
+
+  void menuFrame();
+  void stopFrame();
+  void aFun(const Click& click);
+  void com(const ClipPtr& root);
+  void bofang();
+  void fanhuiF();
+  void backF2(const Click& click);
+
+ private:
+  int menuFrame_;  // M
+};
+
+}  // namespace shici::screens

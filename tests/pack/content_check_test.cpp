@@ -1,0 +1,161 @@
+#include "pack/content_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <tuple>
+
+namespace shici::pack {
+namespace {
+
+std::string lessonPath(int n) {
+  char folder[8];
+  std::snprintf(folder, sizeof folder, "%02d", n);
+  return std::string(SHICI_SOURCE_DIR) + "/content/lessons/" + folder + "/lesson.toml";
+}
+
+Lesson load(int n) {
+  Lesson lesson;
+  std::string error;
+  EXPECT_TRUE(readLesson(lessonPath(n), &lesson, &error)) << error;
+  return lesson;
+}
+
+std::string joined(const std::vector<std::string>& errors) {
+  std::string all;
+  for (const std::string& e : errors) all += e + "\n";
+  return all;
+}
+
+TEST(ContentCheck, AllSixteenLessonsPass) {
+  for (int n = 1; n <= 16; ++n) {
+    const Lesson lesson = load(n);
+    EXPECT_EQ(lesson.number, n) << "folder " << n;
+    EXPECT_EQ(joined(checkLesson(lesson)), "") << "lesson " << n;
+  }
+}
+
+TEST(ContentCheck, CourseSpreadsItsVariantsAndKeepsScenesApart) {
+  std::set<int> frames, variants, seeds;
+  std::set<std::string> scenes;
+  int sevenSegment = 0;
+  for (int n = 1; n <= 16; ++n) {
+    const Lesson l = load(n);
+    frames.insert(l.menuFrame);
+    variants.insert(l.introVariant);
+    EXPECT_TRUE(seeds.insert(l.scene.seed).second) << "lesson " << n << " repeats a seed";
+    const Scene& s = l.scene;
+    const std::string key =
+        s.time + s.season + s.water + std::to_string(s.mountains) +
+        std::to_string(s.mountainHeight) + std::to_string(s.moon) + std::to_string(s.sun) +
+        std::to_string(s.sail) + std::to_string(s.boat) + std::to_string(s.town) +
+        std::to_string(s.tower) + std::to_string(s.bridge) + std::to_string(s.temple) +
+        std::to_string(s.maple) + std::to_string(s.willow) + std::to_string(s.flowers) +
+        std::to_string(s.snow) + std::to_string(s.rain) + std::to_string(s.desert) +
+        std::to_string(s.birds);
+    EXPECT_TRUE(scenes.insert(key).second) << "lesson " << n << " repeats a scene";
+    EXPECT_EQ(l.singleSyllableRow, n == 14 ? 3 : 0) << "lesson " << n;
+    if (l.rows.size() + 2 == 7) ++sevenSegment;
+  }
+  EXPECT_EQ(frames, (std::set<int>{105, 125, 135}));
+  EXPECT_EQ(variants, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(sevenSegment, 1);
+}
+
+TEST(MandarinSyllables, TableKnowsTheSyllablesAndTheirSpelling) {
+  for (const char* s : {"xiong", "lü", "lüe", "nü", "nüe", "er", "zhuang", "cen", "ju", "yue"}) {
+    EXPECT_TRUE(isMandarinSyllable(s)) << s;
+  }
+  // ü is spelled u after j, q, x, y; v is no pinyin letter; qong and similar do not exist.
+  for (const char* s : {"qong", "jü", "lv", "xüe", "bian1", "Ma", "", "gin"}) {
+    EXPECT_FALSE(isMandarinSyllable(s)) << s;
+  }
+}
+
+// Each broken lesson is refused, and the message says where and what.
+TEST(ContentCheck, RefusesBrokenLessons) {
+  struct Case {
+    const char* name;
+    int lesson;
+    std::function<void(Lesson&)> breakIt;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"a syllable that Mandarin lacks",
+       4,
+       [](Lesson& l) { l.rows[1].pinyin = "bì shuǐ dōng liú zhì cǐ qóng"; },
+       {"lesson 4", "row 2", "\"qóng\"", "not a Mandarin syllable"}},
+      {"a syllable without its tone",
+       6,
+       [](Lesson& l) { l.rows[3].pinyin = "wei jiàn cháng jiāng tiān jì liú"; },
+       {"lesson 6", "row 4", "\"wei\" has no tone mark"}},
+      {"a combining tone mark",
+       4,
+       [](Lesson& l) { l.rows[0].pinyin = "tia\xcc\x84n mén zhōng duàn chǔ jiāng kāi"; },
+       {"lesson 4", "row 1", "\"tia\xcc\x84n\"", "combining"}},
+      {"a tone mark on the wrong vowel",
+       5,
+       [](Lesson& l) { l.titlePinyin = "zǎo fā baí dì chéng"; },
+       {"lesson 5", "title", "\"baí\"", "belongs on its a"}},
+      {"more syllables than characters",
+       9,
+       [](Lesson& l) { l.rows[2].pinyin += " le"; },
+       {"lesson 9", "row 3", "8 syllables for 7 characters", "\"le\""}},
+      {"fewer syllables than characters",
+       9,
+       [](Lesson& l) { l.authorPinyin = "táng zhāng"; },
+       {"lesson 9", "author line", "继 has no syllable", "\"zhāng\""}},
+      {"punctuation that does not alternate",
+       7,
+       [](Lesson& l) { l.rows[2].text = "但使龙城飞将在。"; },
+       {"lesson 7", "row 3", "\"。\"", "\"，\" is due"}},
+      {"a wrong row count",
+       11,
+       [](Lesson& l) { l.rows.pop_back(); },
+       {"lesson 11", "body", "3 rows make 5 segments", "4 rows (6 segments)"}},
+      {"a short row in the seven-segment lesson",
+       1,
+       [](Lesson& l) {
+         l.rows[1].text = "参差荇菜，左右流之。窈窕淑女，寤寐求。";
+         l.rows[1].pinyin = "cēn cī xìng cài zuǒ yòu liú zhī yǎo tiǎo shū nǚ wù mèi qiú";
+       },
+       {"lesson 1", "row 2", "15 characters", "have 16", "verse 4 has 3 characters"}},
+      {"menu frame and intro variant out of range",
+       3,
+       [](Lesson& l) {
+         l.menuFrame = 115;
+         l.introVariant = 4;
+       },
+       {"lesson 3", "menu_frame", "\"115\"", "intro_variant", "\"4\""}},
+      {"a round whose answer is not offered",
+       12,
+       [](Lesson& l) {
+         l.rounds[1].choices = {"张", "胀", "帐"};
+       },
+       {"lesson 12", "round 2", "\"涨\" is not among the choices"}},
+      {"a round whose verse is not in the poem",
+       12,
+       [](Lesson& l) { l.rounds[0].verse = "君问归期未有时"; },
+       {"lesson 12", "round 1", "\"君问归期未有时\" is not a verse"}},
+  };
+  for (const Case& c : cases) {
+    Lesson lesson = load(c.lesson);
+    c.breakIt(lesson);
+    const std::string errors = joined(checkLesson(lesson));
+    EXPECT_NE(errors, "") << c.name;
+    for (const std::string& m : c.mentions) {
+      EXPECT_NE(errors.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n"
+                                                   << errors;
+    }
+  }
+}
+
+TEST(ContentCheck, AcceptsAFineSyllableWhereABadOneIsRefused) {
+  Lesson lesson = load(4);
+  lesson.rows[1].pinyin = "bì shuǐ dōng liú zhì cǐ xióng";  // a real syllable, if the wrong one
+  EXPECT_EQ(joined(checkLesson(lesson)), "");
+}
+
+}  // namespace
+}  // namespace shici::pack

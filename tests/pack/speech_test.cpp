@@ -1,0 +1,132 @@
+#include "pack/speech.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "pack/music.h"
+
+namespace shici::pack {
+namespace {
+
+// The engine is process-wide, so the suite shares one Speaker.
+class SpeechTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { speaker = new Speaker(); }
+  static void TearDownTestSuite() {
+    delete speaker;
+    speaker = nullptr;
+  }
+  static Speaker* speaker;
+};
+Speaker* SpeechTest::speaker = nullptr;
+
+TEST_F(SpeechTest, SyllablesGiveSoundAndPausesAddTheirLength) {
+  const Voice v = Voice::reading();
+  const Pcm plain = speaker->speak({"yue4", "luo4", "wu1", "ti2"}, v);
+  ASSERT_GT(plain.samples.size(), 0u);
+  EXPECT_EQ(plain.channels, 1);
+  EXPECT_GT(plain.durationMs(), 500);
+
+  struct Case {
+    const char* pause;
+    double ms;
+  };
+  for (const Case& c : {Case{",", Speaker::kCommaPauseMs}, Case{".", Speaker::kStopPauseMs},
+                        Case{"，", Speaker::kCommaPauseMs}}) {
+    const Pcm a = speaker->speak({"yue4", "luo4"}, v);
+    const Pcm b = speaker->speak({"wu1", "ti2"}, v);
+    const Pcm joined = speaker->speak({"yue4", "luo4", c.pause, "wu1", "ti2"}, v);
+    EXPECT_NEAR(joined.durationMs() - a.durationMs() - b.durationMs(), c.ms, 2) << c.pause;
+  }
+}
+
+TEST_F(SpeechTest, SpellingsOfUmlautUAgree) {
+  const Voice v = Voice::reading();
+  const Pcm lv = speaker->speak({"lv4", "nv3"}, v);
+  EXPECT_GT(lv.durationMs(), 200);
+  EXPECT_EQ(lv.samples, speaker->speak({"lü4", "nü3"}, v).samples);
+  EXPECT_EQ(lv.samples, speaker->speak({"lu:4", "NV3"}, v).samples);
+}
+
+TEST_F(SpeechTest, OutputIsDeterministicAndVoicesDiffer) {
+  const std::vector<std::string> line = {"jiang1", "feng1", "yu2", "huo3"};
+  const Pcm a = speaker->speak(line, Voice::reciteA());
+  EXPECT_EQ(a.samples, speaker->speak(line, Voice::reciteA()).samples);
+  EXPECT_NE(a.samples, speaker->speak(line, Voice::reciteB()).samples);
+}
+
+TEST_F(SpeechTest, EdgesAreTrimmedToTheMargin) {
+  const Pcm p = speaker->speak({"shan1"}, Voice::reading());
+  const std::size_t margin = static_cast<std::size_t>(Speaker::kEdgeMs * p.rate / 1000);
+  ASSERT_GT(p.samples.size(), 2 * margin + 1);
+  auto silent = [](float s) { return std::abs(s) < 1e-6f; };
+  EXPECT_TRUE(std::all_of(p.samples.begin(), p.samples.begin() + margin, silent));
+  EXPECT_FALSE(silent(p.samples[margin]));
+  EXPECT_FALSE(silent(p.samples[p.samples.size() - margin - 1]));
+}
+
+TEST_F(SpeechTest, HanziProseIsSpokenWithPauses) {
+  const Voice v = Voice::narration();
+  const Pcm one = speaker->speakHanzi("这首诗写夜景", v);
+  const Pcm two = speaker->speakHanzi("这首诗写夜景。", v);
+  EXPECT_GT(one.durationMs(), 800);
+  EXPECT_NEAR(two.durationMs() - one.durationMs(), Speaker::kStopPauseMs, 2);
+}
+
+TEST_F(SpeechTest, BadInputIsRefused) {
+  const Voice v = Voice::reading();
+  for (const char* bad : {"", "yue7", "1yue", "yue 4", "y-ue4", "好"}) {
+    EXPECT_THROW(speaker->speak({"ma1", bad}, v), std::invalid_argument) << bad;
+  }
+  EXPECT_THROW(speaker->speakHanzi("\xE5\xA5", v), std::invalid_argument);
+  EXPECT_THROW(speaker->speak({"ma1"}, Voice{120, 50, 50, "no-such-variant"}),
+               std::invalid_argument);
+  EXPECT_THROW(Speaker second, std::logic_error);
+}
+
+TEST(MusicTest, SoundsHaveTheirLengthsAndStayInRange) {
+  struct Case {
+    const char* name;
+    Pcm pcm;
+    double minMs, maxMs;
+  };
+  const Case cases[] = {{"chime", woodChime(), 400, 800},
+                        {"bell", bell(), 800, 2000},
+                        {"knock", knock(), 200, 500},
+                        {"music", pentatonicMusic(8, 3), 7990, 8010}};
+  for (const Case& c : cases) {
+    EXPECT_GE(c.pcm.durationMs(), c.minMs) << c.name;
+    EXPECT_LE(c.pcm.durationMs(), c.maxMs) << c.name;
+    float peak = 0;
+    for (float s : c.pcm.samples) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.05f) << c.name;
+    EXPECT_LE(peak, 1.0f) << c.name;
+  }
+  EXPECT_EQ(pentatonicMusic(5, 1).samples, pentatonicMusic(5, 1).samples);
+  EXPECT_NE(pentatonicMusic(5, 1).samples, pentatonicMusic(5, 2).samples);
+  EXPECT_THROW(pentatonicMusic(0, 1), std::invalid_argument);
+}
+
+TEST(MusicTest, MusicSitsWellUnderTheVoice) {
+  Pcm voice;
+  voice.rate = 22050;
+  for (int i = 0; i < 22050 * 2; ++i) voice.samples.push_back(0.5f * std::sin(i * 0.05f));
+  const Pcm mixed = mixUnder(voice, pentatonicMusic(1, 4), -18);
+  EXPECT_EQ(mixed.rate, voice.rate);
+  EXPECT_GT(mixed.samples.size(), voice.samples.size());
+  // After the voice, only music is left: it must be far quieter than the voice was.
+  double sum = 0;
+  const std::size_t from = voice.samples.size();
+  for (std::size_t i = from; i < from + 11025; ++i) sum += double(mixed.samples[i]) * mixed.samples[i];
+  EXPECT_LT(std::sqrt(sum / 11025), 0.5 / std::sqrt(2.0) * 0.2);
+  Pcm stereo = voice;
+  stereo.channels = 2;
+  EXPECT_THROW(mixUnder(stereo, voice), std::invalid_argument);
+  EXPECT_THROW(mixUnder(voice, voice, 3), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace shici::pack
