@@ -62,8 +62,7 @@ void BM_BuildPoemPage(benchmark::State& state) {
   for (auto _ : state) {
     pack::PoemPage page;
     std::string error;
-    benchmark::DoNotOptimize(
-        pack::buildPoemPage(shici::testing::guanJu(), p.fonts, &page, &error));
+    benchmark::DoNotOptimize(pack::buildPoemPage(shici::testing::guanJu(), p.fonts, &page, &error));
   }
 }
 BENCHMARK(BM_BuildPoemPage)->Unit(benchmark::kMillisecond);

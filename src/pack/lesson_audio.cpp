@@ -73,7 +73,63 @@ Pcm prose(const Lesson& lesson, const std::string& name, Speaker& speaker, std::
   return speaker.speakHanzi(text, Voice::narration());
 }
 
+Narration narrate(const Lesson& lesson, Speaker& speaker, std::mutex& lock) {
+  Narration n;
+  auto sentences = sentencesOf(lesson.texts.narration);
+  Pcm rec;
+  if (recorded(lesson, "narration", &rec)) {
+    // A recording has no sentence times: spread the captions by their length.
+    n.pcm = rec;
+    std::size_t total = 0;
+    for (auto& s : sentences) total += codePoints(s).size();
+    double at = 0;
+    for (auto& s : sentences) {
+      double len = total ? rec.durationMs() * codePoints(s).size() / total : 0;
+      n.sentences.push_back({s, at, len});
+      at += len;
+    }
+    return n;
+  }
+  Pcm all;
+  for (auto& s : sentences) {
+    Pcm spoken;
+    {
+      std::lock_guard guard(lock);
+      spoken = speaker.speakHanzi(s, Voice::narration());
+    }
+    if (all.samples.empty()) {
+      all.rate = spoken.rate;
+      all.channels = spoken.channels;
+      Pcm lead = silenceLike(spoken, 600);
+      all.samples = lead.samples;
+    }
+    double start = all.durationMs();
+    all.samples.insert(all.samples.end(), spoken.samples.begin(), spoken.samples.end());
+    n.sentences.push_back({s, start, spoken.durationMs()});
+    Pcm gap = silenceLike(spoken, 450);
+    all.samples.insert(all.samples.end(), gap.samples.begin(), gap.samples.end());
+  }
+  n.pcm = all;
+  return n;
+}
+
 }  // namespace
+
+std::vector<std::string> sentencesOf(const std::string& prose) {
+  std::vector<std::string> out;
+  std::u32string current;
+  for (char32_t c : codePoints(prose)) {
+    if (c == U'\n' || c == U'\r') continue;
+    if (current.empty() && (c == U' ' || c == U'\u3000')) continue;
+    current.push_back(c);
+    if (c == U'。' || c == U'！' || c == U'？') {
+      out.push_back(toUtf8(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) out.push_back(toUtf8(current));
+  return out;
+}
 
 std::vector<std::string> spokenLine(const std::string& text, const std::string& pinyin) {
   std::vector<std::string> syllables = splitSyllables(pinyin);
@@ -169,7 +225,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
                                     segments[k], f.voice));
     *f.out = layOut(pcm, f.gap, f.tail);
   }
-  a.narration = prose(lesson, "narration", speaker, lock, lesson.texts.narration);
+  a.narration = narrate(lesson, speaker, lock);
 
   // The poem read to quiet music: the reading voice once more, whole, over plucked strings.
   Pcm whole;

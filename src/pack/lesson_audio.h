@@ -25,9 +25,19 @@ struct SegmentTimeline {
   Pcm track;
 };
 
+// The narration with the time of each sentence, for its captions.
+struct Narration {
+  struct Sentence {
+    std::string text;
+    double startMs = 0, lengthMs = 0;
+  };
+  Pcm pcm;
+  std::vector<Sentence> sentences;
+};
+
 struct LessonAudio {
   SegmentTimeline reading, reciteA, reciteB;
-  Pcm narration;
+  Narration narration;
   Pcm appreciation[3];  // the poem read to music, the plain rendering, the appreciation
 };
 
@@ -44,6 +54,9 @@ SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tail
 
 // Makes the whole lesson's audio. `speaker` is shared by all lessons; `speakerLock` guards it.
 LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& speakerLock);
+
+// Sentences of a prose text, each with its closing mark.
+std::vector<std::string> sentencesOf(const std::string& prose);
 
 // The runtime's 48 kHz stereo form of a mono or stereo buffer.
 SoundData toSoundData(const Pcm& pcm);

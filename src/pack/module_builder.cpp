@@ -112,10 +112,10 @@ std::string ModuleBuilder::buttonClip(const std::string& name, cairo_surface_t* 
   return clip(name, ClipBuilder(1).put(b, 0, 0, 1, 1));
 }
 
-void ModuleBuilder::sound(const std::string& name, const SoundData& pcm) {
+void ModuleBuilder::sound(const std::string& name, const Pcm& pcm) {
   std::vector<std::uint8_t> ogg;
   std::string error;
-  if (!encodeOggVorbis(pcm, &ogg, &error))
+  if (!encodeOggVorbis(pcm.samples, pcm.channels, pcm.rate, &ogg, &error, 0.3))
     throw std::runtime_error("cannot encode sound '" + name + "': " + error);
   writer_.addSound(name, std::move(ogg));
 }

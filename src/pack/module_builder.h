@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/module_file.h"
+#include "pack/music.h"
 #include "runtime/sound.h"
 
 namespace shici::pack {
@@ -72,7 +73,8 @@ class ModuleBuilder {
   // A clip holding one button: a placed clip that reacts to clicks and shows pointer looks.
   std::string buttonClip(const std::string& name, cairo_surface_t* up, cairo_surface_t* over,
                          cairo_surface_t* down);
-  void sound(const std::string& name, const SoundData& pcm);
+  // A library sound, stored as Ogg Vorbis at the rate it was made.
+  void sound(const std::string& name, const Pcm& pcm);
   void font(const std::string& family, const std::string& file, std::vector<std::uint8_t> ttf);
   void root(const ClipBuilder& clip);
 

@@ -16,7 +16,7 @@ namespace {
 // intermediate pinyin as English words, so it serves for neither.
 constexpr const char* kPinyinVoice = "cmn-latn-pinyin";
 
-// espeak-ng is a process-wide engine; this is the one flag that guards it.
+// espeak-ng is a process-wide engine; this flag lets one Speaker at a time use it.
 std::atomic<bool> engineInUse{false};
 
 int collect(short* wav, int count, espeak_EVENT* events) {
@@ -121,38 +121,46 @@ Speaker::Speaker() {
   if (engineInUse.exchange(true)) {
     throw std::logic_error("speech: only one Speaker may exist at a time");
   }
-  espeak_ng_InitializePath(nullptr);
-  espeak_ng_ERROR_CONTEXT context = nullptr;
-  espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-  if (status != ENS_OK) {
-    espeak_ng_ClearErrorContext(&context);
+  try {
+    start();
+  } catch (...) {
     engineInUse = false;
-    throw std::runtime_error(
-        "speech: the espeak-ng engine could not start (is espeak-ng-data "
-        "installed?)");
+    throw;
   }
-  status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
-  if (status != ENS_OK) {
-    espeak_Terminate();
-    engineInUse = false;
-    throw std::runtime_error("speech: espeak-ng could not set up synchronous output");
+}
+
+// The engine hangs if it is initialised again after espeak_Terminate, so it is started once and
+// left to the process's end; a Speaker owns the right to use it.
+Speaker::~Speaker() { engineInUse = false; }
+
+void Speaker::start() {
+  static bool started = false;
+  if (!started) {
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    if (espeak_ng_Initialize(&context) != ENS_OK) {
+      espeak_ng_ClearErrorContext(&context);
+      throw std::runtime_error(
+          "speech: the espeak-ng engine could not start (is espeak-ng-data installed?)");
+    }
+    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
+      throw std::runtime_error("speech: espeak-ng could not set up synchronous output");
+    }
+    started = true;
   }
   rate_ = espeak_ng_GetSampleRate();
   espeak_SetSynthCallback(collect);
   if (espeak_ng_SetVoiceByName(kPinyinVoice) != ENS_OK) {
-    espeak_Terminate();
-    engineInUse = false;
     throw std::runtime_error(std::string("speech: espeak-ng has no voice \"") + kPinyinVoice +
                              "\"");
   }
 }
 
-Speaker::~Speaker() {
-  espeak_Terminate();
-  engineInUse = false;
-}
-
 void Speaker::select(const Voice& voice) {
+  // The engine quietly ignores an unknown variant, which would hide a typo in a preset.
+  if (!voice.variant.empty() && !variantExists(voice.variant)) {
+    throw std::invalid_argument("speech: unknown voice variant \"" + voice.variant + "\"");
+  }
   const std::string name =
       voice.variant.empty() ? kPinyinVoice : std::string(kPinyinVoice) + "+" + voice.variant;
   if (espeak_ng_SetVoiceByName(name.c_str()) != ENS_OK) {

@@ -10,7 +10,9 @@ namespace {
 
 using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-Bytes pinyinFont() { return shici::testing::readBytes(pack::kPinyinFontPath); }
+Bytes pinyinFont() {
+  return shici::testing::readBytes(pack::kPinyinFontPath);
+}
 
 TEST(FontLibrary, RefusesDataThatIsNoFont) {
   Bytes real = pinyinFont();
@@ -21,8 +23,8 @@ TEST(FontLibrary, RefusesDataThatIsNoFont) {
   };
   if (real) {
     // A font header whose tables lie beyond the end of the data.
-    cases.push_back({"truncated", std::make_shared<std::vector<std::uint8_t>>(
-                                      real->begin(), real->begin() + 64)});
+    cases.push_back({"truncated", std::make_shared<std::vector<std::uint8_t>>(real->begin(),
+                                                                              real->begin() + 64)});
   }
   FontLibrary fonts;
   for (const auto& [name, data] : cases) {

@@ -66,17 +66,32 @@ TEST_F(LayoutTest, TabRule) {
   };
   const Case cases[] = {
       {"start stop", "a\tbb", {{Align::kStart, 100}}, 0, 102},
-      {"centre stop centres the text up to the end", "a\tbb", {{Align::kCentre, 100}}, 0,
+      {"centre stop centres the text up to the end",
+       "a\tbb",
+       {{Align::kCentre, 100}},
+       0,
        102 - bb / 2},
-      {"centre stop centres only up to the next tab", "a\tbb\tc",
-       {{Align::kCentre, 100}, {Align::kStart, 300}}, 0, 302},
-      {"spare stops change nothing", "a\tbb",
-       {{Align::kStart, 100}, {Align::kCentre, 200}, {Align::kStart, 300}}, 0, 102},
+      {"centre stop centres only up to the next tab",
+       "a\tbb\tc",
+       {{Align::kCentre, 100}, {Align::kStart, 300}},
+       0,
+       302},
+      {"spare stops change nothing",
+       "a\tbb",
+       {{Align::kStart, 100}, {Align::kCentre, 200}, {Align::kStart, 300}},
+       0,
+       102},
       {"stops in any order", "a\tbb", {{Align::kStart, 300}, {Align::kStart, 100}}, 0, 102},
-      {"text past the next stop goes on to the one beyond", "wwwwwwww\tbb",
-       {{Align::kStart, 20}, {Align::kStart, 300}}, 0, 302},
-      {"stops measured from the text area, whatever the indent", "a\tbb",
-       {{Align::kStart, 100}}, 40, 102},
+      {"text past the next stop goes on to the one beyond",
+       "wwwwwwww\tbb",
+       {{Align::kStart, 20}, {Align::kStart, 300}},
+       0,
+       302},
+      {"stops measured from the text area, whatever the indent",
+       "a\tbb",
+       {{Align::kStart, 100}},
+       40,
+       102},
       {"no stop beyond: next multiple of four ems", "a\tbb", {{Align::kStart, 1}}, 0, 2 + 80},
       {"default tabs continue past the last", "a\t\tbb", {}, 0, 2 + 160},
   };
@@ -130,8 +145,8 @@ TEST_F(LayoutTest, RunsOfSpacesKeepTheirWidth) {
 }
 
 TEST_F(LayoutTest, PointTextTakesTheSizeOfItsText) {
-  Layout l = lay({para("hello", {}, 20, 0, 120), para("hi", {}, 20, 0, 120)},
-                 BlockDesc::Kind::kPoint, 0);
+  Layout l =
+      lay({para("hello", {}, 20, 0, 120), para("hi", {}, 20, 0, 120)}, BlockDesc::Kind::kPoint, 0);
   EXPECT_NEAR(l.width, 2 + width("hello") + 2, 1e-6);
   EXPECT_NEAR(l.height, 2 + 24 + 24 + 2, 1e-9);
   EXPECT_FALSE(l.wrapped);

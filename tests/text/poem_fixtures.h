@@ -18,7 +18,7 @@ inline std::shared_ptr<const std::vector<std::uint8_t>> readBytes(const std::str
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   return std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                          std::istreambuf_iterator<char>());
+                                                           std::istreambuf_iterator<char>());
 }
 
 // Registers the page's two families from the installed font packages; false if absent.
@@ -59,17 +59,16 @@ inline pack::PoemPageSource guanJu() {
   s.sevenSegment = true;
   s.title = line("诗经·周南·关雎", "shī jīng zhōu nán guān jū");
   s.author = line("先秦", "xiān qín");
-  s.rows = {
-      line("关关雎鸠，在河之洲。窈窕淑女，君子好逑。",
-           "guān guān jū jiū zài hé zhī zhōu yǎo tiǎo shū nǚ jūn zǐ hǎo qiú"),
-      line("参差荇菜，左右流之。窈窕淑女，寤寐求之。",
-           "cēn cī xìng cài zuǒ yòu liú zhī yǎo tiǎo shū nǚ wù mèi qiú zhī"),
-      line("求之不得，寤寐思服。悠哉悠哉，辗转反侧。",
-           "qiú zhī bù dé wù mèi sī fú yōu zāi yōu zāi zhǎn zhuǎn fǎn cè"),
-      line("参差荇菜，左右采之。窈窕淑女，琴瑟友之。",
-           "cēn cī xìng cài zuǒ yòu cǎi zhī yǎo tiǎo shū nǚ qín sè yǒu zhī"),
-      line("参差荇菜，左右芼之。窈窕淑女，钟鼓乐之。",
-           "cēn cī xìng cài zuǒ yòu mào zhī yǎo tiǎo shū nǚ zhōng gǔ lè zhī")};
+  s.rows = {line("关关雎鸠，在河之洲。窈窕淑女，君子好逑。",
+                 "guān guān jū jiū zài hé zhī zhōu yǎo tiǎo shū nǚ jūn zǐ hǎo qiú"),
+            line("参差荇菜，左右流之。窈窕淑女，寤寐求之。",
+                 "cēn cī xìng cài zuǒ yòu liú zhī yǎo tiǎo shū nǚ wù mèi qiú zhī"),
+            line("求之不得，寤寐思服。悠哉悠哉，辗转反侧。",
+                 "qiú zhī bù dé wù mèi sī fú yōu zāi yōu zāi zhǎn zhuǎn fǎn cè"),
+            line("参差荇菜，左右采之。窈窕淑女，琴瑟友之。",
+                 "cēn cī xìng cài zuǒ yòu cǎi zhī yǎo tiǎo shū nǚ qín sè yǒu zhī"),
+            line("参差荇菜，左右芼之。窈窕淑女，钟鼓乐之。",
+                 "cēn cī xìng cài zuǒ yòu mào zhī yǎo tiǎo shū nǚ zhōng gǔ lè zhī")};
   return s;
 }
 

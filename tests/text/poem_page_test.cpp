@@ -13,7 +13,9 @@ namespace {
 using text::BlockDesc;
 using text::Layout;
 
-bool isHan(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+bool isHan(char32_t c) {
+  return c >= 0x4E00 && c <= 0x9FFF;
+}
 
 class PoemPageTest : public ::testing::Test {
  protected:
@@ -87,7 +89,8 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
   EXPECT_EQ(row[1].startIndent + row[1].firstLineIndent, 0);
   // Rows with different indents still put their stops over the same character columns.
   EXPECT_NE(row[0].startIndent, row[2].startIndent);
-  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(row[0].tabs[k].position, row[2].tabs[k].position, 4);
+  for (std::size_t k = 0; k < 6; ++k)
+    EXPECT_NEAR(row[0].tabs[k].position, row[2].tabs[k].position, 4);
 
   const auto& author = page.author.paragraphs;
   EXPECT_EQ(author[0].runs[0].tracking, -1.388889);
@@ -163,11 +166,12 @@ TEST_F(PoemPageTest, RefusesLinesThatCannotBeSet) {
        [](PoemPageSource& s) { s.rows[3].syllables.push_back("x"); }, "lesson 9, row 4"},
       {"title", [](PoemPageSource& s) { s.title.syllables.push_back("x"); }, "lesson 9, title"},
       {"author", [](PoemPageSource& s) { s.author.syllables.pop_back(); }, "lesson 9, author"},
-      {"rows of eight", [](PoemPageSource& s) {
+      {"rows of eight",
+       [](PoemPageSource& s) {
          for (auto& r : s.rows) r.text += "月", r.syllables.push_back("yuè");
-       }, "lesson 9, row 1"},
-      {"a character the font lacks",
-       [](PoemPageSource& s) { s.rows[0].text.replace(0, 3, "㐀"); },
+       },
+       "lesson 9, row 1"},
+      {"a character the font lacks", [](PoemPageSource& s) { s.rows[0].text.replace(0, 3, "㐀"); },
        "lesson 9, row 1: a character is missing"},
       {"text not UTF-8", [](PoemPageSource& s) { s.rows[2].text[0] = 'x'; },
        "lesson 9, row 3: the text is not valid UTF-8"},

@@ -23,8 +23,8 @@ TEST(BlockDescription, ParsesAndRoundTrips) {
   ASSERT_TRUE(parseBlock(validBlock(), &b, &error)) << error;
   ASSERT_EQ(b.paragraphs.size(), 2u);
   EXPECT_EQ(b.paragraphs[0].tabs[0].align, TabStop::Align::kCentre);
-  EXPECT_EQ(b.paragraphs[1].runs[0].lineHeight, 100);  // defaults
-  EXPECT_EQ(b.paragraphs[1].runs[0].text, "[唐]  张");   // spaces kept
+  EXPECT_EQ(b.paragraphs[1].runs[0].lineHeight, 100);   // defaults
+  EXPECT_EQ(b.paragraphs[1].runs[0].text, "[唐]  张");  // spaces kept
   EXPECT_EQ(familiesOf(b), (std::vector<std::string>{"GB Pinyinok-B", "方正楷体_GBK"}));
 
   BlockDesc again;

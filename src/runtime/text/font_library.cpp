@@ -53,7 +53,8 @@ bool FontLibrary::add(const std::string& family,
   if (!data || data->empty()) return fail(error, "font \"" + family + "\": no data");
 
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(ft_.get(), data->data(), static_cast<FT_Long>(data->size()), 0, &face) != 0)
+  if (FT_New_Memory_Face(ft_.get(), data->data(), static_cast<FT_Long>(data->size()), 0, &face) !=
+      0)
     return fail(error, "font \"" + family + "\": not a font file");
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0) {
     FT_Done_Face(face);

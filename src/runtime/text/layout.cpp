@@ -34,8 +34,8 @@ struct Item {
 char32_t codepointAt(const std::string& text, std::size_t offset) {
   std::u32string cps;
   std::size_t len = 1;
-  while (offset + len < text.size() && (static_cast<unsigned char>(text[offset + len]) & 0xC0) ==
-                                           0x80)
+  while (offset + len < text.size() &&
+         (static_cast<unsigned char>(text[offset + len]) & 0xC0) == 0x80)
     ++len;
   if (!decodeUtf8(std::string_view(text).substr(offset, len), &cps) || cps.empty()) return 0;
   return cps[0];
@@ -113,8 +113,7 @@ int faceIndex(std::vector<std::shared_ptr<const Font>>* faces, std::shared_ptr<c
 double tabTarget(const std::vector<TabStop>& stops, double pen, double width, double size) {
   for (const TabStop& stop : stops) {
     double x = kBlockInset + stop.position;
-    if (x > pen + kEpsilon)
-      return stop.align == TabStop::Align::kCentre ? x - width / 2 : x;
+    if (x > pen + kEpsilon) return stop.align == TabStop::Align::kCentre ? x - width / 2 : x;
   }
   double step = kDefaultTabEms * size;
   return kBlockInset + (std::floor((pen - kBlockInset) / step + kEpsilon) + 1) * step;

@@ -76,8 +76,7 @@ bool parseParagraph(const nlohmann::json& j, Paragraph* p, const std::string& wh
       if (!t.is_object()) return fail(error, at + " is not an object");
       TabStop stop;
       auto align = t.find("align");
-      if (align == t.end() || !align->is_string())
-        return fail(error, at + ": \"align\" missing");
+      if (align == t.end() || !align->is_string()) return fail(error, at + ": \"align\" missing");
       if (*align == "centre") {
         stop.align = TabStop::Align::kCentre;
       } else if (*align == "start") {

@@ -61,7 +61,7 @@ class FontLibrary;  // in font_library.h
 struct PlacedGlyph {
   std::uint32_t glyph = 0;
   double x = 0, y = 0;
-  int font = 0;        // index into the layout's faces
+  int font = 0;  // index into the layout's faces
   double size = 0;
   int paragraph = 0;
   std::uint32_t cluster = 0;  // byte offset of its character in the paragraph's text

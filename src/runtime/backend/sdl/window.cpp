@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/stage.h"
 
@@ -17,7 +18,16 @@ std::unique_ptr<Video> Video::init(std::string* error) {
     *error = SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<Video>(new Video());
+  std::unique_ptr<Video> video(new Video());
+  // With no windowing system SDL falls back to drivers that show nothing; a pupil would
+  // face a player running invisibly.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    *error = "no windowing system (only SDL's " + std::string(driver ? driver : "null") +
+             " video driver)";
+    return nullptr;
+  }
+  return video;
 }
 
 Video::~Video() {

@@ -1,0 +1,135 @@
+#include "pack/application.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "pack/content_check.h"
+#include "pack/lesson_modules.h"
+#include "pack/poem_page.h"
+#include "runtime/text/font_library.h"
+
+namespace shici::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<Lesson> readLessons(const std::string& contentDir) {
+  fs::path dir = fs::path(contentDir) / "lessons";
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.is_directory() && fs::exists(entry.path() / "lesson.toml")) folders.push_back(entry.path());
+  if (ec) throw std::runtime_error("cannot read " + dir.string() + ": " + ec.message());
+  std::sort(folders.begin(), folders.end());
+  std::vector<Lesson> lessons;
+  std::string problems;
+  for (auto& f : folders) {
+    Lesson lesson;
+    std::string error;
+    if (!readLesson((f / "lesson.toml").string(), &lesson, &error)) {
+      problems += error + "\n";
+      continue;
+    }
+    for (auto& p : checkLesson(lesson)) problems += p + "\n";
+    lessons.push_back(std::move(lesson));
+  }
+  if (!problems.empty()) throw std::runtime_error("the lessons have errors:\n" + problems);
+  if (lessons.empty()) throw std::runtime_error("no lessons in " + dir.string());
+  std::sort(lessons.begin(), lessons.end(),
+            [](const Lesson& a, const Lesson& b) { return a.number < b.number; });
+  for (std::size_t i = 0; i < lessons.size(); ++i)
+    if (lessons[i].number != static_cast<int>(i) + 1)
+      throw std::runtime_error("lessons must be numbered 1 to " + std::to_string(lessons.size()));
+  return lessons;
+}
+
+std::uint64_t folderBytes(const fs::path& dir) {
+  std::uint64_t total = 0;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) total += e.file_size();
+  return total;
+}
+
+}  // namespace
+
+PackReport packApplication(const std::string& contentDir, const std::string& outDir, int jobs) {
+  std::vector<Lesson> lessons = readLessons(contentDir);
+
+  const auto pinyinFont = readFile(kPinyinFontPath);
+  const auto characterFont = readFile(kCharacterFontPath);
+  text::FontLibrary fonts;
+  std::string why;
+  if (!fonts.add(kPinyinFamily, std::make_shared<const std::vector<std::uint8_t>>(pinyinFont), &why) ||
+      !fonts.add(kCharacterFamily, std::make_shared<const std::vector<std::uint8_t>>(characterFont),
+                 &why))
+    throw std::runtime_error("the page fonts cannot be used: " + why);
+
+  Fonts art;
+  fs::create_directories(outDir);
+  buildStart(outDir, art);
+  buildMain(lessons, outDir, art);
+
+  Speaker speaker;
+  std::mutex speakerLock;
+  std::mutex failureLock;
+  std::string failure;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      std::size_t i = next++;
+      if (i >= lessons.size()) return;
+      const Lesson& lesson = lessons[i];
+      try {
+        LessonAudio audio = makeLessonAudio(lesson, speaker, speakerLock);
+        LessonScene scene = paintScene(lesson);
+        LessonInput in;
+        in.art = &art;
+        in.scene = &scene;
+        in.lesson = &lesson;
+        in.audio = &audio;
+        in.fonts = &fonts;
+        in.pinyinFont = &pinyinFont;
+        in.characterFont = &characterFont;
+        in.folder = (fs::path(outDir) / "Menu" / ("lession" + std::to_string(lesson.number))).string();
+        fs::create_directories(in.folder);
+        buildCaidan(in);
+        buildZhengdu(in);
+        buildYinsong(in);
+        buildYinru(in);
+        buildRuwen(in);
+        buildXinshang(in);
+        buildHuodong2(in);
+      } catch (const std::exception& e) {
+        std::lock_guard guard(failureLock);
+        if (failure.empty()) failure = "lesson " + std::to_string(lesson.number) + ": " + e.what();
+        next = lessons.size();
+      }
+    }
+  };
+  jobs = std::max(1, jobs);
+  std::vector<std::thread> workers;
+  for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
+  work();
+  for (auto& t : workers) t.join();
+  if (!failure.empty()) throw std::runtime_error(failure);
+
+  PackReport report;
+  report.lessons = static_cast<int>(lessons.size());
+  report.modules = 2 + 7 * report.lessons;
+  report.bytes = folderBytes(outDir);
+  return report;
+}
+
+}  // namespace shici::pack

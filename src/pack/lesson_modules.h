@@ -1,0 +1,43 @@
+#pragma once
+
+// The builders of the individual module files. Each writes one module of the application
+// folder; all drawing is done at pack time in the common palette.
+
+#include <string>
+#include <vector>
+
+#include "pack/lesson.h"
+#include "pack/lesson_audio.h"
+#include "pack/screen_art.h"
+
+namespace shici::text {
+class FontLibrary;
+}
+
+namespace shici::pack {
+
+// What every lesson's builders share.
+struct LessonInput {
+  const Lesson* lesson = nullptr;
+  const LessonAudio* audio = nullptr;
+  const text::FontLibrary* fonts = nullptr;     // both page families registered
+  const std::vector<std::uint8_t>* pinyinFont = nullptr;
+  const std::vector<std::uint8_t>* characterFont = nullptr;
+  const Fonts* art = nullptr;          // for labels and captions drawn into bitmaps
+  const LessonScene* scene = nullptr;  // the lesson's painting
+  std::string folder;  // OUT/Menu/lessionN
+};
+
+void buildStart(const std::string& outDir, const Fonts& fonts);
+void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts);
+// The back control placed on `clip` as `_back` on frames [from, to].
+void placeBackControl(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int from, int to);
+void buildCaidan(const LessonInput& in);
+void buildZhengdu(const LessonInput& in);
+void buildYinsong(const LessonInput& in);
+void buildYinru(const LessonInput& in);
+void buildRuwen(const LessonInput& in);
+void buildXinshang(const LessonInput& in);
+void buildHuodong2(const LessonInput& in);
+
+}  // namespace shici::pack

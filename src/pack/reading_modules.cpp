@@ -1,0 +1,230 @@
+// zhengdu.screen (the whole-poem reading) and yinsong.screen (the two recitations).
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include "pack/art.h"
+#include "pack/font_subset.h"
+#include "pack/lesson_modules.h"
+#include "pack/module_builder.h"
+#include "pack/poem_page.h"
+#include "pack/screen_art.h"
+#include "runtime/text/text.h"
+
+namespace shici::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+// Shaping shares the font library's faces, which are not safe to use from two threads.
+std::mutex& layoutLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void write(ModuleBuilder& m, const std::string& path) {
+  std::string error;
+  if (!m.write(path, &error)) throw std::runtime_error(error);
+}
+
+PoemPageSource pageSource(const Lesson& l) {
+  PoemPageSource s;
+  s.lesson = "lesson " + std::to_string(l.number);
+  s.title = {l.title, splitSyllables(l.titlePinyin)};
+  std::string author = l.poet.empty() ? l.dynasty : "[" + l.dynasty + "]" + l.poet;
+  s.author = {author, splitSyllables(l.authorPinyin)};
+  for (const Row& r : l.rows) s.rows.push_back({r.text, splitSyllables(r.pinyin)});
+  s.sevenSegment = l.rows.size() == 5;
+  s.singleSyllableRow = l.singleSyllableRow;
+  return s;
+}
+
+std::u32string usedCodePoints(const std::vector<const text::BlockDesc*>& blocks) {
+  std::set<char32_t> set{U' ', U'\t'};
+  for (auto* b : blocks)
+    for (auto& p : b->paragraphs)
+      for (auto& r : p.runs)
+        for (char32_t c : codePoints(r.text)) set.insert(c);
+  return std::u32string(set.begin(), set.end());
+}
+
+std::vector<std::uint8_t> subset(const std::vector<std::uint8_t>& ttf, const std::u32string& cps,
+                                 const char* what) {
+  std::string error;
+  auto out = subsetFont(ttf, cps, &error);
+  if (out.empty()) throw std::runtime_error(std::string("cannot subset the ") + what + ": " + error);
+  return out;
+}
+
+// The three controls (and replay on the reading screen) in a bar along the bottom.
+void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int frames,
+                   bool withReplay, double y) {
+  struct Control {
+    const char* name;
+    Icon icon;
+    const char* label;
+  };
+  std::vector<Control> controls = {{"_Start", Icon::kPlay, "播放"}, {"_Pause", Icon::kPause, "暂停"}};
+  if (withReplay) controls.push_back({"_chongbo", Icon::kReplay, "重播"});
+  controls.push_back({"_tishi", Icon::kHint, "提示"});
+  const int w = 130, gap = 36;
+  double x = kW / 2.0 - (controls.size() * w + (controls.size() - 1) * gap) / 2.0;
+  for (auto& c : controls) {
+    std::string id = controlButton(m, fonts, c.icon, c.label);
+    clip.put(id, x, y, 1, frames, c.name);
+    x += w + gap;
+  }
+}
+
+}  // namespace
+
+void buildZhengdu(const LessonInput& in) {
+  const Lesson& l = *in.lesson;
+  const SegmentTimeline& t = in.audio->reading;
+  PoemPage page;
+  {
+    std::lock_guard guard(layoutLock());
+    std::string error;
+    if (!buildPoemPage(pageSource(l), *in.fonts, &page, &error)) throw std::runtime_error(error);
+  }
+  ModuleBuilder m;
+  std::vector<const text::BlockDesc*> blocks = {&page.body, &page.author, &page.title};
+  if (page.singleSyllable) blocks.push_back(&*page.singleSyllable);
+  auto cps = usedCodePoints(blocks);
+  m.font(kPinyinFamily, "pinyin.ttf", subset(*in.pinyinFont, cps, "pinyin font"));
+  m.font(kCharacterFamily, "characters.ttf", subset(*in.characterFont, cps, "character font"));
+  m.sound("sd1", woodChime());
+  m.sound("reading", t.track);
+
+  // The page, centred: title, author line under it, the body below.
+  const double titleX = kW / 2.0 - page.title.width / 2.0, titleY = 48;
+  const double authorX = kW / 2.0 - page.author.width / 2.0, authorY = titleY + page.title.height;
+  const double bodyX = kW / 2.0 - page.body.width / 2.0;
+  const double bodyY = authorY + page.author.height + 4;
+  std::vector<Rect> lines;
+  auto shift = [](Rect r, double x, double y) { return Rect{r.x + x, r.y + y, r.w, r.h}; };
+  lines.push_back(shift(page.geometry.titleLine, titleX, titleY));
+  lines.push_back(shift(page.geometry.authorLine, authorX, authorY));
+  for (const Rect& r : page.geometry.rowLines) lines.push_back(shift(r, bodyX, bodyY));
+
+  nlohmann::json blockList = nlohmann::json::array();
+  blockList.push_back({{"role", "body"}, {"x", bodyX}, {"y", bodyY}, {"block", text::blockToJson(page.body)}});
+  blockList.push_back({{"role", "author"}, {"x", authorX}, {"y", authorY}, {"block", text::blockToJson(page.author)}});
+  blockList.push_back({{"role", "title"}, {"x", titleX}, {"y", titleY}, {"block", text::blockToJson(page.title)}});
+  if (page.singleSyllable)
+    blockList.push_back({{"role", "single"},
+                         {"x", bodyX + page.singleSyllablePosition.x},
+                         {"y", bodyY + page.singleSyllablePosition.y},
+                         {"block", text::blockToJson(*page.singleSyllable)}});
+
+  const int K = static_cast<int>(t.cues.size());
+  const int frames = t.cues.back();
+  ClipBuilder reading(frames);
+  reading.bindClass("segment_player", {{"family", "reading"}, {"cues", t.cues}, {"blocks", blockList}});
+  reading.sound("reading", 2);
+  for (int k = 1; k <= K; ++k) reading.label("f" + std::to_string(k), t.labels[k - 1]);
+  // A soft band behind the line being read moves with the reading.
+  for (int k = 1; k <= K; ++k) {
+    const Rect& r = lines[k - 1];
+    auto band = highlightBand(static_cast<int>(r.w + 40), static_cast<int>(r.h + 8));
+    std::string id = m.bitmap("band" + std::to_string(k), band.get());
+    reading.put(id, r.x - 20, r.y - 4, t.labels[k - 1], t.cues[k - 1]);
+  }
+  std::string line = lineButton(m);
+  double lineX = std::min({bodyX, titleX, authorX}) - 84;
+  for (int k = 1; k <= K; ++k) {
+    const Rect& r = lines[k - 1];
+    double x = k <= 2 ? std::min(lineX, r.x - 84) : lineX;
+    reading.put(line, x, r.y + r.h / 2 - 28, 1, frames, "a" + std::to_string(k));
+  }
+  placeControls(m, *in.art, reading, frames, true, kH - 122);
+  m.clip("reading-clip", reading);
+
+  ClipBuilder root(1);
+  root.bindClass("zhengdu");
+  m.bitmap("paper", paper(kW, kH, 17).get());
+  m.bitmap("scene", in.scene->background.get());
+  m.bitmap("panel", paperPanel(kW - 200, kH - 160).get());
+  root.put("paper", 0, 0, 1, 1);
+  root.place("scene", 1, 1, {Key{1, 0, 0, 0.2}});
+  root.put("panel", 100, 24, 1, 1);
+  root.put("reading-clip", 0, 0, 1, 1, "reading");
+  placeBackControl(m, *in.art, root, 1, 1);
+  m.root(root);
+  write(m, (fs::path(in.folder) / "zhengdu.screen").string());
+}
+
+namespace {
+
+// One recitation clip: its line list down the left, the line being recited as a large
+// caption, and the controls along the bottom.
+std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l,
+                           const SegmentTimeline& t, const std::string& id, const std::string& sound) {
+  const int K = static_cast<int>(t.cues.size());
+  const int frames = t.frames;
+  ClipBuilder c(frames);
+  c.bindClass("segment_player", {{"family", "recitation"}, {"cues", t.cues}});
+  c.sound(sound, 2);
+  for (int k = 1; k <= K; ++k) c.label("f" + std::to_string(k), t.labels[k - 1]);
+  std::vector<std::string> lines = {l.title, authorLine(l)};
+  for (auto& r : l.rows) lines.push_back(r.text);
+  m.bitmap("list-panel", paperPanel(K == 7 ? 720 : 560, 150 + K * 96).get());
+  c.put("list-panel", 40, 150, 1, frames);
+  std::string line = lineButton(m);
+  for (int k = 1; k <= K; ++k) {
+    double y = 190 + (k - 1) * 96;
+    c.put(line, 70, y, 1, frames, "a" + std::to_string(k));
+    auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
+    c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1, frames);
+    auto big = textImage(fonts, lines[k - 1], K == 7 ? 60 : 80, true);
+    std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
+    double x = (K == 7 ? 800 : 640) + ((K == 7 ? 1080 : 1240) - big.width()) / 2.0;
+    c.put(capId, x, 640, t.labels[k - 1], t.cues[k - 1]);
+  }
+  if (K == 7) {
+    // The seven-segment lesson's recitation clips carry one more line clip, not wired.
+    auto seal = sealMark(fonts, "诵", 56);
+    std::string sealId = m.clip("seal-a8", ClipBuilder(1).put(m.bitmap("seal8", seal.get()), 0, 0, 1, 1));
+    c.put(sealId, 70, 190 + K * 96, 1, frames, "a8");
+  }
+  placeControls(m, fonts, c, frames, false, kH - 122);
+  return m.clip(id, c);
+}
+
+}  // namespace
+
+void buildYinsong(const LessonInput& in) {
+  const Lesson& l = *in.lesson;
+  ModuleBuilder m;
+  m.sound("sd1", woodChime());
+  m.sound("recite-a", in.audio->reciteA.track);
+  m.sound("recite-b", in.audio->reciteB.track);
+  const Fonts& fonts = *in.art;
+  m.bitmap("scene", in.scene->background.get());
+  std::string a = recitationClip(m, fonts, l, in.audio->reciteA, "recitation-a", "recite-a");
+  std::string b = recitationClip(m, fonts, l, in.audio->reciteB, "recitation-b", "recite-b");
+
+  ClipBuilder root(1);
+  root.bindClass("yinsong");
+  root.put("scene", 0, 0, 1, 1);
+  auto prompt = textImage(fonts, "请选一种诵读：", 44, true);
+  root.put(m.bitmap("prompt", prompt.get()), kW - 760 - prompt.width(), 52, 1, 1);
+  const char* labels[] = {"朗诵", "吟诵"};
+  for (int k = 0; k < 2; ++k) {
+    std::string id = choiceButton(m, fonts, "choice" + std::to_string(k + 1), labels[k], 280, 100);
+    root.put(id, kW - 700 + k * 320, 30, 1, 1, "a" + std::to_string(k + 1));
+  }
+  // Both recitations wait hidden until the pupil chooses one.
+  root.put(a, 0, 0, 1, 1, "mc1", false);
+  root.put(b, 0, 0, 1, 1, "mc2", false);
+  placeBackControl(m, fonts, root, 1, 1);
+  m.root(root);
+  write(m, (fs::path(in.folder) / "yinsong.screen").string());
+}
+
+}  // namespace shici::pack

@@ -1,0 +1,207 @@
+#include "pack/screen_art.h"
+
+#include <cmath>
+
+namespace shici::pack {
+
+namespace {
+
+void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+// Pastes `s` onto `cr` at (x, y).
+void paste(cairo_t* cr, const Surface& s, double x, double y, double alpha = 1.0) {
+  cairo_set_source_surface(cr, s.get(), x, y);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+}  // namespace
+
+std::string authorLine(const Lesson& l) {
+  return l.poet.empty() ? l.dynasty : "〔" + l.dynasty + "〕" + l.poet;
+}
+
+LessonScene paintScene(const Lesson& l) {
+  const Scene& s = l.scene;
+  ScenePlan plan;
+  plan.time = s.time;
+  plan.season = s.season;
+  plan.water = s.water;
+  plan.mountains = s.mountains;
+  plan.mountainHeight = s.mountainHeight;
+  plan.moon = s.moon, plan.sun = s.sun, plan.sail = s.sail, plan.boat = s.boat;
+  plan.town = s.town, plan.tower = s.tower, plan.bridge = s.bridge, plan.temple = s.temple;
+  plan.maple = s.maple, plan.willow = s.willow, plan.flowers = s.flowers, plan.snow = s.snow;
+  plan.rain = s.rain, plan.desert = s.desert, plan.birds = s.birds;
+  plan.seed = static_cast<std::uint32_t>(s.seed * 2654435761u + l.number);
+  SceneLayers layers = scene(plan);
+  LessonScene out;
+  // The near layer belongs to the picture; fold it into the background once.
+  if (layers.near) {
+    cairo_t* cr = cairo_create(layers.background.get());
+    paste(cr, layers.near, 0, 0);
+    cairo_destroy(cr);
+  }
+  out.background = std::move(layers.background);
+  out.mist = std::move(layers.mist);
+  out.moving = std::move(layers.moving);
+  out.mistY = layers.mistY;
+  out.movingY = layers.movingY;
+  return out;
+}
+
+std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon, const std::string& label) {
+  std::string id = "control-" + label;
+  if (m.has(id)) return id;
+  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, 130, 110);
+  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, 130, 110);
+  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, 130, 110);
+  return m.buttonClip(id, up.get(), over.get(), down.get());
+}
+
+std::string lineButton(ModuleBuilder& m) {
+  if (m.has("line")) return "line";
+  auto up = sealButton(Icon::kSpeaker, ButtonLook::kUp, 56);
+  auto over = sealButton(Icon::kSpeaker, ButtonLook::kOver, 56);
+  auto down = sealButton(Icon::kSpeaker, ButtonLook::kDown, 56);
+  return m.buttonClip("line", up.get(), over.get(), down.get());
+}
+
+namespace {
+std::string wideButton(ModuleBuilder& m, const Fonts& fonts, const std::string& id, Icon icon,
+                       const std::string& label) {
+  if (m.has(id)) return id;
+  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, 120, 72);
+  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, 120, 72);
+  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, 120, 72);
+  return m.buttonClip(id, up.get(), over.get(), down.get());
+}
+}  // namespace
+
+std::string backButton(ModuleBuilder& m, const Fonts& fonts) {
+  return wideButton(m, fonts, "back", Icon::kBack, "返回");
+}
+std::string quitButton(ModuleBuilder& m, const Fonts& fonts) {
+  return wideButton(m, fonts, "quit", Icon::kQuit, "退出");
+}
+
+std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string& id,
+                         const std::string& label, int width, int height) {
+  if (m.has(id)) return id;
+  auto up = labelledButton(fonts, Icon::kNone, label, ButtonLook::kUp, width, height);
+  auto over = labelledButton(fonts, Icon::kNone, label, ButtonLook::kOver, width, height);
+  auto down = labelledButton(fonts, Icon::kNone, label, ButtonLook::kDown, width, height);
+  return m.buttonClip(id, up.get(), over.get(), down.get());
+}
+
+Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel) {
+  double w = textWidth(fonts, text, size);
+  int pad = panel ? static_cast<int>(size * 0.5) : 4;
+  int width = static_cast<int>(std::ceil(w)) + 2 * pad;
+  int height = static_cast<int>(std::ceil(size * 1.35)) + 2 * pad;
+  Surface s(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  if (panel) paste(cr, paperPanel(width, height), 0, 0);
+  drawText(cr, fonts, text, pad, pad + size * 1.05, size, palette::kInk);
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth) {
+  // Break at character boundaries, since Chinese prose has no spaces between words.
+  std::vector<std::string> lines;
+  std::string line;
+  for (char32_t c : codePoints(text)) {
+    std::string ch = toUtf8(std::u32string(1, c));
+    if (!line.empty() && textWidth(fonts, line + ch, size) > maxWidth - size) {
+      // Keep closing punctuation with the line before it.
+      bool closing = ch == "，" || ch == "。" || ch == "！" || ch == "？" || ch == "、" || ch == "；";
+      if (closing) {
+        line += ch;
+        lines.push_back(line);
+        line.clear();
+        continue;
+      }
+      lines.push_back(line);
+      line.clear();
+    }
+    line += ch;
+  }
+  if (!line.empty()) lines.push_back(line);
+  double widest = 0;
+  for (auto& l : lines) widest = std::max(widest, textWidth(fonts, l, size));
+  int pad = static_cast<int>(size * 0.6);
+  int width = static_cast<int>(std::ceil(widest)) + 2 * pad;
+  int height = static_cast<int>(lines.size() * size * 1.45) + 2 * pad;
+  Surface s(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  paste(cr, paperPanel(width, height), 0, 0);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    drawText(cr, fonts, lines[i], width / 2.0, pad + size * 1.1 + i * size * 1.45, size,
+             palette::kInk, Align::kCentre);
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface poemPanel(const Fonts& fonts, const Lesson& l, int width) {
+  double titleSize = 56, authorSize = 32, rowSize = l.rows.size() == 5 ? 30 : 44;
+  double rowWidth = 0;
+  for (auto& r : l.rows) rowWidth = std::max(rowWidth, textWidth(fonts, r.text, rowSize));
+  if (rowWidth > width - 60) rowSize *= (width - 60) / rowWidth;
+  int height = static_cast<int>(60 + titleSize * 1.4 + authorSize * 1.6 + l.rows.size() * rowSize * 1.6 + 40);
+  Surface s(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  paste(cr, paperPanel(width, height), 0, 0);
+  double y = 40 + titleSize;
+  drawText(cr, fonts, l.title, width / 2.0, y, titleSize, palette::kInk, Align::kCentre);
+  y += authorSize * 1.6;
+  drawText(cr, fonts, authorLine(l), width / 2.0, y, authorSize, palette::kInk, Align::kCentre);
+  y += 16;
+  for (auto& r : l.rows) {
+    y += rowSize * 1.6;
+    drawText(cr, fonts, r.text, width / 2.0, y, rowSize, palette::kInk, Align::kCentre);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface sealMark(const Fonts& fonts, const std::string& character, int size) {
+  Surface s(size, size);
+  cairo_t* cr = cairo_create(s.get());
+  setColour(cr, palette::kSealPaste);
+  cairo_rectangle(cr, 2, 2, size - 4, size - 4);
+  cairo_fill(cr);
+  drawText(cr, fonts, character, size / 2.0, size * 0.74, size * 0.66, palette::kWhite, Align::kCentre);
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface verseImage(const Fonts& fonts, const std::vector<std::string>& chars, int blank,
+                   VerseState state) {
+  const double size = 110, cell = 150;
+  const int width = static_cast<int>(chars.size() * cell + 80);
+  const int height = 260;
+  Surface s(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  paste(cr, paperPanel(width, height), 0, 0);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    double cx = 40 + i * cell + cell / 2;
+    bool missing = static_cast<int>(i) + 1 == blank;
+    if (missing) {
+      setColour(cr, palette::kSealRed);
+      cairo_set_line_width(cr, 5);
+      cairo_rectangle(cr, cx - 62, 50, 124, 124);
+      cairo_stroke(cr);
+      if (state == VerseState::kAsking) continue;
+      drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size,
+               state == VerseState::kRight ? palette::kSealRed : palette::kInk, Align::kCentre);
+      Surface mark = state == VerseState::kRight ? markRight() : markWrong();
+      paste(cr, mark, cx + 20, 130 - mark.height() / 4.0);
+      continue;
+    }
+    drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size, palette::kInk, Align::kCentre);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
+}  // namespace shici::pack

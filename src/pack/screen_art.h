@@ -1,0 +1,50 @@
+#pragma once
+
+// The pieces the module builders put on screens, composed from the drawing primitives of
+// art.h: a lesson's scene, the controls of every screen, captions and the activity's tiles.
+
+#include <string>
+#include <vector>
+
+#include "pack/art.h"
+#include "pack/lesson.h"
+#include "pack/module_builder.h"
+
+namespace shici::pack {
+
+// A lesson's painting, made once and shared by all its screens.
+struct LessonScene {
+  Surface background, mist, near, moving;
+  double mistY = 0, movingY = 0;
+};
+LessonScene paintScene(const Lesson& lesson);
+
+// A control of a screen: an icon over its label, as a clip holding a button.
+std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon, const std::string& label);
+// The round speaker button beside each line of a reading.
+std::string lineButton(ModuleBuilder& m);
+// The back control (返回), and the quit control (退出) of the main menu.
+std::string backButton(ModuleBuilder& m, const Fonts& fonts);
+std::string quitButton(ModuleBuilder& m, const Fonts& fonts);
+// A large labelled choice (the recitations, the recordings, a character tile).
+std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string& id,
+                         const std::string& label, int width, int height);
+
+// One line of text in the character font, on an 85 % paper panel when `panel` is set.
+Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel);
+// Prose broken into lines no wider than `maxWidth`, on a paper panel.
+Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth);
+// The whole poem, title, author and rows, on a paper panel `width` wide.
+Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
+// A small square seal with one character.
+Surface sealMark(const Fonts& fonts, const std::string& character, int size);
+
+enum class VerseState { kAsking, kRight, kWrong };
+// A verse with one character missing (a red-ruled square), or filled in with a mark.
+Surface verseImage(const Fonts& fonts, const std::vector<std::string>& characters, int blank,
+                   VerseState state);
+
+// The author line as the screens write it: "〔唐〕杜甫", or the period name alone.
+std::string authorLine(const Lesson& lesson);
+
+}  // namespace shici::pack

@@ -1,0 +1,155 @@
+// start.screen, main.screen and each lesson's caidan.screen.
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "pack/art.h"
+#include "pack/lesson_modules.h"
+#include "pack/module_builder.h"
+#include "pack/screen_art.h"
+
+namespace shici::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+void write(ModuleBuilder& m, const std::string& path) {
+  std::string error;
+  if (!m.write(path, &error)) throw std::runtime_error(error);
+}
+
+}  // namespace
+
+// Top left on every screen below the main menu.
+void placeBackControl(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int from, int to) {
+  clip.put(backButton(m, fonts), 60, 40, from, to, "_back");
+}
+
+void buildStart(const std::string& outDir, const Fonts& fonts) {
+  ModuleBuilder m;
+  auto screen = startupScreen(fonts);
+  m.bitmap("startup", screen.get());
+  // The stroke under the title draws itself over the 2000 ms, then rests.
+  constexpr int kStrokeFrames = 40;
+  ClipBuilder stroke(kStrokeFrames);
+  stroke.playOnce();
+  for (int f = 1; f <= kStrokeFrames; ++f) {
+    double progress = std::min(1.0, double(f) / (kStrokeFrames - 4));
+    auto s = brushStroke(progress);
+    std::string id = m.bitmap("stroke" + std::to_string(f), s.get());
+    stroke.put(id, 0, 0, f, f);
+  }
+  m.clip("stroke", stroke);
+  ClipBuilder root(1);
+  root.bindClass("start");
+  root.put("startup", 0, 0, 1, 1);
+  root.put("stroke", kStrokeX, kStrokeY, 1, 1);
+  m.root(root);
+  write(m, (fs::path(outDir) / "start.screen").string());
+}
+
+void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts) {
+  ModuleBuilder m;
+  auto bg = mainMenuBackground(fonts);
+  m.bitmap("background", bg.get());
+  ClipBuilder root(1);
+  root.bindClass("main");
+  root.put("background", 0, 0, 1, 1);
+  // A 4 x 4 grid of lesson cards below the title band.
+  constexpr int kCardW = 380, kCardH = 190, kGap = 24;
+  const int x0 = (kW - (4 * kCardW + 3 * kGap)) / 2;
+  const int y0 = kH - (4 * kCardH + 3 * kGap) - 48;
+  for (const Lesson& l : lessons) {
+    int i = l.number - 1;
+    std::string poet = authorLine(l);
+    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp);
+    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver);
+    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown);
+    std::string name = "a" + std::to_string(l.number);
+    std::string id = m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
+    root.put(id, x0 + (i % 4) * (kCardW + kGap), y0 + (i / 4) * (kCardH + kGap), 1, 1, name);
+  }
+  root.put(quitButton(m, fonts), 60, 40, 1, 1, "_out");
+  m.root(root);
+  write(m, (fs::path(outDir) / "main.screen").string());
+}
+
+void buildCaidan(const LessonInput& in) {
+  const Lesson& l = *in.lesson;
+  const int M = l.menuFrame;
+  const int end = M + 2;  // rests here under an open activity
+  const Fonts& fonts = *in.art;
+  const LessonScene& scene = *in.scene;
+  ModuleBuilder m;
+  m.bitmap("paper", paper(kW, kH, 11).get());
+  m.bitmap("scene", scene.background.get());
+  m.bitmap("mist", scene.mist.get());
+  if (scene.moving) m.bitmap("moving", scene.moving.get());
+
+  ClipBuilder root(end);
+  root.bindClass("caidan", {{"menu_frame", M}});
+  root.label("caidan", M).label("end", end);
+  root.put("paper", 0, 0, 1, end);
+  // The scene fades in from paper over the first second.
+  root.place("scene", 1, end, {Key{1, 0, 0, 0.0, 1, true}, Key{24, 0, 0, 1.0}});
+  // Mist drifts slowly across while the menu is up; it is gone under an open activity.
+  {
+    ClipBuilder mist(480);
+    mist.place("mist", 1, 480,
+               {Key{1, -160, scene.mistY, 0.8}, Key{240, 40, scene.mistY, 1.0}, Key{480, -160, scene.mistY, 0.8}});
+    m.clip("mist-drift", mist);
+    root.put("mist-drift", 0, 0, 1, M + 1);
+  }
+  if (scene.moving) {
+    ClipBuilder drift(960);
+    double y = scene.movingY;
+    drift.place("moving", 1, 960, {Key{1, -double(scene.moving.width()), y}, Key{960, kW + 40.0, y}});
+    m.clip("moving-drift", drift);
+    root.put("moving-drift", 0, 0, 1, M + 1);
+  }
+  // The title brushes in on its panel, then the buttons rise one after another.
+  const int titleFrom = 20, titleFrames = 24;
+  m.bitmap("title-panel", paperPanel(700, 240).get());
+  root.place("title-panel", titleFrom, end, {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
+  {
+    ClipBuilder brush(titleFrames);
+    brush.playOnce();
+    for (int f = 1; f <= titleFrames; ++f) {
+      auto s = titleBrush(fonts, l.title, authorLine(l), std::min(1.0, double(f) / (titleFrames - 2)));
+      brush.put(m.bitmap("title" + std::to_string(f), s.get()), 0, 0, f, f);
+    }
+    m.clip("title-brush", brush);
+    root.put("title-brush", 240, 50, titleFrom, end);
+  }
+  static const struct {
+    Icon icon;
+    const char* label;
+  } kActivities[] = {{Icon::kIntro, "引入"},
+                     {Icon::kReading, "整读"},
+                     {Icon::kRecite, "吟诵"},
+                     {Icon::kAppreciate, "欣赏"},
+                     {Icon::kActivity, "活动"}};
+  const int still = 20;                  // the last frames of the opening are still
+  const int lastArrival = M - still;     // the fifth button has risen by then
+  const int rise = 14;
+  for (int k = 0; k < 5; ++k) {
+    auto up = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kUp);
+    auto over = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kOver);
+    auto down = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kDown);
+    std::string id = m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
+    double x = kW / 2.0 + (k - 2) * 300 - up.width() / 2.0;
+    double y = 700;
+    int from = lastArrival - rise - (4 - k) * 12;
+    root.place(id, from, M + 1,
+               {Key{from, x, y + 140, 0.0, 1, true}, Key{from + rise, x, y, 1.0}},
+               "a" + std::to_string(k + 1));
+  }
+  placeBackControl(m, fonts, root, M, end);
+  m.root(root);
+  write(m, (fs::path(in.folder) / "caidan.screen").string());
+}
+
+}  // namespace shici::pack

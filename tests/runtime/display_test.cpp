@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/display.h"
+#include "runtime/stage.h"
+
+namespace shici {
+namespace {
+
+std::shared_ptr<const Image> solid(int w, int h, int alpha = 255) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0.1, 0.5, 0.3, alpha / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return std::make_shared<Image>(s);
+}
+
+template <class T>
+std::shared_ptr<T> named(std::shared_ptr<T> o, const char* name, double x, double y) {
+  o->setName(name);
+  o->setPosition(x, y);
+  return o;
+}
+
+DisplayPtr bitmap(const char* name, double x, double y, int w, int h, int alpha = 255) {
+  return named(std::make_shared<Bitmap>(solid(w, h, alpha)), name, x, y);
+}
+
+TEST(Display, HitTestFindsTheTopmostShownObject) {
+  auto root = std::make_shared<Container>();
+  root->addChild(bitmap("low", 0, 0, 100, 100));
+  root->addChild(bitmap("high", 50, 50, 100, 100));
+  auto hidden = bitmap("hidden", 0, 0, 400, 400);
+  hidden->setVisible(false);
+  root->addChild(hidden);
+  root->addChild(bitmap("faint", 0, 0, 40, 40, 15));
+  root->addChild(bitmap("seen", 0, 200, 40, 40, 17));
+  // A button whose look is 100 x 100 but whose hit area is its top-left 20 x 20.
+  root->addChild(named(std::make_shared<Button>(bitmap("look", 0, 0, 100, 100), nullptr, nullptr,
+                                                Rect{0, 0, 20, 20}),
+                       "button", 300, 0));
+  // A button without a hit area hits where its look does.
+  root->addChild(named(
+      std::make_shared<Button>(bitmap("look", 10, 10, 30, 30), nullptr, nullptr, Rect{}),
+      "plain", 300, 300));
+  auto scaled = named(std::make_shared<Container>(), "scaled", 500, 0);
+  scaled->setPlacement(500, 0, 2, 2, 0, 1);
+  scaled->addChild(bitmap("small", 0, 0, 10, 10));
+  root->addChild(scaled);
+  auto hiddenParent = named(std::make_shared<Container>(), "hiddenParent", 0, 600);
+  hiddenParent->addChild(bitmap("child", 0, 0, 50, 50));
+  hiddenParent->setVisible(false);
+  root->addChild(hiddenParent);
+
+  struct Case {
+    Point at;
+    const char* hit;  // "" for nothing
+  } cases[] = {
+      {{10, 50}, "low"},     {{60, 60}, "high"},    {{120, 20}, ""},   {{10, 10}, "low"},
+      {{10, 210}, "seen"},   {{310, 10}, "button"}, {{350, 50}, ""},   {{315, 315}, ""},
+      {{320, 320}, "plain"}, {{515, 15}, "small"},  {{525, 5}, ""},    {{10, 610}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    DisplayObject* hit = root->hitTest(c.at);
+    EXPECT_EQ(hit ? hit->name() : "", c.hit);
+  }
+}
+
+TEST(Display, AddChildAtZeroGoesBeneathAllOthers) {
+  auto root = std::make_shared<Container>();
+  auto a = bitmap("a", 0, 0, 10, 10), b = bitmap("b", 0, 0, 10, 10), c = bitmap("c", 0, 0, 10, 10);
+  root->addChild(a);
+  root->addChild(b);
+  root->addChildAt(c, 0);
+  auto order = [&] {
+    std::string s;
+    for (auto& k : root->children()) s += k->name();
+    return s;
+  };
+  EXPECT_EQ(order(), "cab");
+  EXPECT_EQ(root->hitTest({5, 5})->name(), "b");
+  root->addChildAt(b, 0);  // a child already there moves
+  EXPECT_EQ(order(), "bca");
+  EXPECT_EQ(root->hitTest({5, 5})->name(), "a");
+
+  auto other = std::make_shared<Container>();
+  other->addChild(a);  // taken from its old parent
+  EXPECT_EQ(order(), "bc");
+  EXPECT_EQ(a->parent(), other.get());
+}
+
+// Clicks through the stage's own input path, on objects put straight under its display root.
+class Clicks : public ::testing::Test {
+ protected:
+  Clicks() : stage_(StageOptions{}, classes_) {
+    panel_ = named(std::make_shared<Container>(), "panel", 0, 0);
+    panel_->addChild(bitmap("face", 0, 0, 100, 100));
+    inner_ = named(std::make_shared<Container>(), "inner", 200, 0);
+    inner_->addChild(bitmap("knob", 0, 0, 20, 20));
+    panel_->addChild(inner_);
+    stage_.displayRoot().addChild(panel_);
+    stage_.displayRoot().addChild(bitmap("cover", 50, 50, 100, 100));
+  }
+
+  void wire(DisplayObject& o, const char* handler, std::weak_ptr<const bool> alive = {}) {
+    o.wireClick(this, handler, [this, handler](const Click& c) {
+      log_.push_back(std::string(handler) + "@" + c.control.name());
+    }, alive);
+  }
+
+  ClassRegistry classes_;
+  Stage stage_;
+  std::shared_ptr<Container> panel_, inner_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(Clicks, GoUpToTheNearestWiredControlOnce) {
+  wire(*panel_, "panelF");
+  wire(*panel_, "panelF");  // wired again: still once
+  wire(*inner_, "innerF");
+  stage_.click({10, 10});   // on the face, inside the panel
+  stage_.click({205, 5});   // on the knob: the inner control takes it, not the panel
+  stage_.click({60, 60});   // the cover lies over the panel
+  stage_.click({400, 400});
+  EXPECT_EQ(log_, (std::vector<std::string>{"panelF@panel", "innerF@inner"}));
+}
+
+TEST_F(Clicks, AreNotDelivered) {
+  struct Case {
+    const char* name;
+    std::function<void(Clicks&)> setUp;
+    Point down, up;
+  } cases[] = {
+      {"hidden control", [](Clicks& t) { t.panel_->setVisible(false); }, {10, 10}, {10, 10}},
+      {"released elsewhere", [](Clicks&) {}, {10, 10}, {400, 400}},
+      {"pressed elsewhere", [](Clicks&) {}, {400, 400}, {10, 10}},
+      {"unwired", [](Clicks& t) { t.panel_->unwireClick(&t, "panelF"); }, {10, 10}, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_->setVisible(true);
+    wire(*panel_, "panelF");
+    c.setUp(*this);
+    stage_.pointerDown(c.down);
+    stage_.pointerUp(c.up);
+    EXPECT_TRUE(log_.empty());
+    log_.clear();
+  }
+}
+
+TEST_F(Clicks, HandlerOfAnEndedOwnerIsNotRun) {
+  auto alive = std::make_shared<bool>(true);
+  wire(*panel_, "panelF", alive);
+  stage_.click({10, 10});
+  *alive = false;
+  stage_.click({10, 10});
+  wire(*inner_, "innerF", alive);
+  alive.reset();
+  stage_.click({205, 5});
+  EXPECT_EQ(log_, (std::vector<std::string>{"panelF@panel"}));
+}
+
+}  // namespace
+}  // namespace shici
