@@ -18,13 +18,11 @@ void buildHuodong2(const LessonInput& in) {
   ModuleBuilder m;
   m.sound("right", bell());
   m.sound("wrong", knock());
-  m.bitmap("paper", paper(kW, 1080, 29).get());
-  m.bitmap("scene", in.scene->background.get());
 
   ClipBuilder root(1);
   nlohmann::json rounds = nlohmann::json::array();
-  root.put("paper", 0, 0, 1, 1);
-  root.place("scene", 1, 1, {Key{1, 0, 0, 0.25}});
+  placePaper(m, root, 29, 1, 1);
+  placeHalfScene(m, root, *in.scene, 0, 0, 1.0, 0.25, 1, 1);
   auto heading = textImage(fonts, "补全诗句：选出缺少的字", 56, true);
   root.put(m.bitmap("heading", heading.get()), (kW - heading.width()) / 2.0, 60, 1, 1);
 

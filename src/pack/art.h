@@ -99,8 +99,8 @@ struct ScenePlan {
   int mountains = 2;
   double mountainHeight = 0.3;
   bool moon = false, sun = false, sail = false, boat = false, town = false, tower = false,
-       bridge = false, temple = false, maple = false, willow = false, flowers = false,
-       snow = false, rain = false, desert = false, birds = false;
+       bridge = false, temple = false, maple = false, willow = false, flowers = false, snow = false,
+       rain = false, desert = false, birds = false;
   std::uint32_t seed = 1;
 };
 

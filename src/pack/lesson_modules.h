@@ -20,12 +20,12 @@ namespace shici::pack {
 struct LessonInput {
   const Lesson* lesson = nullptr;
   const LessonAudio* audio = nullptr;
-  const text::FontLibrary* fonts = nullptr;     // both page families registered
+  const text::FontLibrary* fonts = nullptr;  // both page families registered
   const std::vector<std::uint8_t>* pinyinFont = nullptr;
   const std::vector<std::uint8_t>* characterFont = nullptr;
   const Fonts* art = nullptr;          // for labels and captions drawn into bitmaps
   const LessonScene* scene = nullptr;  // the lesson's painting
-  std::string folder;  // OUT/Menu/lessionN
+  std::string folder;                  // OUT/Menu/lessionN
 };
 
 void buildStart(const std::string& outDir, const Fonts& fonts);

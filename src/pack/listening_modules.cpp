@@ -88,13 +88,11 @@ void buildXinshang(const LessonInput& in) {
   const Fonts& fonts = *in.art;
   ModuleBuilder m;
   for (int k = 0; k < 3; ++k) m.sound("s" + std::to_string(k + 1), in.audio->appreciation[k]);
-  m.bitmap("paper", paper(kW, kH, 23).get());
-  m.bitmap("scene", in.scene->background.get());
   ClipBuilder root(1);
   root.bindClass("xinshang");
-  root.put("paper", 0, 0, 1, 1);
+  placePaper(m, root, 23, 1, 1);
   // The scene on the right, framed, with the poem over it on a paper panel.
-  root.place("scene", 1, 1, {Key{1, 620, 140, 1, 0.62}});
+  placeHalfScene(m, root, *in.scene, 620, 140, 0.62, 1.0, 1, 1);
   auto poem = poemPanel(fonts, l, 560);
   root.put(m.bitmap("poem", poem.get()), 620 + (1190 - poem.width()) / 2.0, 140 + (670 - poem.height()) / 2.0, 1, 1);
   static const struct {

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/module_file.h"
 #include "pack/music.h"
+#include "runtime/module_file.h"
 #include "runtime/sound.h"
 
 namespace shici::pack {

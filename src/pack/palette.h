@@ -12,8 +12,7 @@ struct Colour {
   double r = 0, g = 0, b = 0, a = 1;
 
   static constexpr Colour hex(std::uint32_t rgb, double alpha = 1.0) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-            alpha};
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
   }
   constexpr Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
   // Towards `o` by t (0 keeps this colour, 1 gives `o`); alpha is mixed too.
@@ -22,7 +21,9 @@ struct Colour {
   }
   // Relative luminance of the opaque colour (sRGB), for contrast checks.
   double luminance() const {
-    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto lin = [](double c) {
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
   }
 };

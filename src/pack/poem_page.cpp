@@ -378,7 +378,7 @@ bool PageBuilder::build(PoemPage* out) {
   std::string authorText;
   if (!buildAuthorText(&authorText)) return false;
   page.author.kind = BlockDesc::Kind::kArea;
-  page.author.width = kAuthorWidth;
+  page.author.width = kScratchWidth;
   page.author.height = src_.sevenSegment ? kAuthorHeightSeven : kAuthorHeight;
   {
     Paragraph chars = paragraph(authorText, kCharacterFamily, roles_.authorChars);
@@ -389,6 +389,14 @@ bool PageBuilder::build(PoemPage* out) {
     page.author.paragraphs.push_back(std::move(chars));
   }
   Layout author = text::layoutBlock(page.author, fonts_);
+  {
+    // A long name spreads further than the usual block allows; the block then grows with it
+    // rather than wrap the line and lose the syllables' places.
+    Rect a = lineBox(author, 0);
+    double needed = std::ceil((a.x + a.w + kBlockInset + kTitleMargin) * 20) / 20;
+    page.author.width = std::max(kAuthorWidth, needed);
+    author = text::layoutBlock(page.author, fonts_);
+  }
   if (author.overflows) return fail("author line", "does not fit the block's height");
   if (!check(author, 0, src_.author.syllables, false, "author line")) return false;
   page.geometry.authorLine = lineBox(author, 0);

@@ -102,9 +102,15 @@ void buildZhengdu(const LessonInput& in) {
   m.sound("reading", t.track);
 
   // The page, centred: title, author line under it, the body below.
-  const double titleX = kW / 2.0 - page.title.width / 2.0, titleY = 48;
-  const double authorX = kW / 2.0 - page.author.width / 2.0, authorY = titleY + page.title.height;
-  const double bodyX = kW / 2.0 - page.body.width / 2.0;
+  // Centred by their ink, not their boxes: a block is wider than the text it holds.
+  auto centreOf = [](const Rect& r) { return r.x + r.w / 2; };
+  double rowCentre = 0;
+  for (const Rect& r : page.geometry.rowLines) rowCentre += centreOf(r);
+  rowCentre /= page.geometry.rowLines.size();
+  const double titleX = kW / 2.0 - centreOf(page.geometry.titleLine), titleY = 48;
+  const double authorX = kW / 2.0 - centreOf(page.geometry.authorLine);
+  const double authorY = titleY + page.title.height;
+  const double bodyX = kW / 2.0 - rowCentre;
   const double bodyY = authorY + page.author.height + 4;
   std::vector<Rect> lines;
   auto shift = [](Rect r, double x, double y) { return Rect{r.x + x, r.y + y, r.w, r.h}; };
@@ -147,11 +153,9 @@ void buildZhengdu(const LessonInput& in) {
 
   ClipBuilder root(1);
   root.bindClass("zhengdu");
-  m.bitmap("paper", paper(kW, kH, 17).get());
-  m.bitmap("scene", in.scene->background.get());
   m.bitmap("panel", paperPanel(kW - 200, kH - 160).get());
-  root.put("paper", 0, 0, 1, 1);
-  root.place("scene", 1, 1, {Key{1, 0, 0, 0.2}});
+  placePaper(m, root, 17, 1, 1);
+  placeHalfScene(m, root, *in.scene, 0, 0, 1.0, 0.2, 1, 1);
   root.put("panel", 100, 24, 1, 1);
   root.put("reading-clip", 0, 0, 1, 1, "reading");
   placeBackControl(m, *in.art, root, 1, 1);

@@ -14,6 +14,32 @@ void paste(cairo_t* cr, const Surface& s, double x, double y, double alpha = 1.0
   cairo_paint_with_alpha(cr, alpha);
 }
 
+// Evens out single-pixel grain, which PNG cannot compress, while keeping the brushwork: a
+// 3 x 3 average where neighbours differ little, the pixel itself at edges.
+void smoothGrain(Surface& s) {
+  cairo_surface_flush(s.get());
+  int w = s.width(), h = s.height(), stride = cairo_image_surface_get_stride(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  std::vector<unsigned char> src(data, data + static_cast<std::size_t>(stride) * h);
+  for (int y = 1; y + 1 < h; ++y) {
+    for (int x = 1; x + 1 < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        int centre = src[y * stride + x * 4 + c];
+        int sum = 0;
+        bool edge = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int v = src[(y + dy) * stride + (x + dx) * 4 + c];
+            edge |= std::abs(v - centre) > 24;
+            sum += v;
+          }
+        if (!edge) data[y * stride + x * 4 + c] = static_cast<unsigned char>((sum + 4) / 9);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+}
+
 }  // namespace
 
 std::string authorLine(const Lesson& l) {
@@ -41,12 +67,34 @@ LessonScene paintScene(const Lesson& l) {
     paste(cr, layers.near, 0, 0);
     cairo_destroy(cr);
   }
+  smoothGrain(layers.background);
+  out.half = Surface(layers.background.width() / 2, layers.background.height() / 2);
+  {
+    cairo_t* cr = cairo_create(out.half.get());
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, layers.background.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
   out.background = std::move(layers.background);
   out.mist = std::move(layers.mist);
   out.moving = std::move(layers.moving);
   out.mistY = layers.mistY;
   out.movingY = layers.movingY;
   return out;
+}
+
+void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int from, int to) {
+  auto sheet = paper(480, 270, seed);
+  std::string id = m.bitmap("paper", sheet.get());
+  clip.place(id, from, to, {Key{from, 0, 0, 1, 4.0}});
+}
+
+void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
+                    double y, double scale, double alpha, int from, int to) {
+  std::string id = m.bitmap("scene-half", scene.half.get());
+  clip.place(id, from, to, {Key{from, x, y, alpha, scale * 2}});
 }
 
 std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon, const std::string& label) {

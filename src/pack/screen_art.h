@@ -15,12 +15,21 @@ namespace shici::pack {
 // A lesson's painting, made once and shared by all its screens.
 struct LessonScene {
   Surface background, mist, near, moving;
+  Surface half;  // the background at half size, for screens that show it faint or small
   double mistY = 0, movingY = 0;
 };
 LessonScene paintScene(const Lesson& lesson);
 
+// Paper behind a whole screen. Its texture is soft, so a quarter-size sheet scaled up looks
+// the same and keeps the module small.
+void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int from, int to);
+// The lesson's scene drawn from its half-size copy at `scale` of the stage, at (x, y).
+void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
+                    double y, double scale, double alpha, int from, int to);
+
 // A control of a screen: an icon over its label, as a clip holding a button.
-std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon, const std::string& label);
+std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon,
+                          const std::string& label);
 // The round speaker button beside each line of a reading.
 std::string lineButton(ModuleBuilder& m);
 // The back control (返回), and the quit control (退出) of the main menu.

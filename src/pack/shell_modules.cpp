@@ -84,7 +84,6 @@ void buildCaidan(const LessonInput& in) {
   const Fonts& fonts = *in.art;
   const LessonScene& scene = *in.scene;
   ModuleBuilder m;
-  m.bitmap("paper", paper(kW, kH, 11).get());
   m.bitmap("scene", scene.background.get());
   m.bitmap("mist", scene.mist.get());
   if (scene.moving) m.bitmap("moving", scene.moving.get());
@@ -92,7 +91,7 @@ void buildCaidan(const LessonInput& in) {
   ClipBuilder root(end);
   root.bindClass("caidan", {{"menu_frame", M}});
   root.label("caidan", M).label("end", end);
-  root.put("paper", 0, 0, 1, end);
+  placePaper(m, root, 11, 1, end);
   // The scene fades in from paper over the first second.
   root.place("scene", 1, end, {Key{1, 0, 0, 0.0, 1, true}, Key{24, 0, 0, 1.0}});
   // Mist drifts slowly across while the menu is up; it is gone under an open activity.

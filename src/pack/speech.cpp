@@ -93,6 +93,17 @@ std::vector<std::string> codePoints(const std::string& utf8) {
   return out;
 }
 
+// The engine quietly ignores an unknown variant, which would hide a typo in a preset.
+bool variantExists(const std::string& variant) {
+  espeak_VOICE spec{};
+  spec.languages = "variant";
+  const std::string id = "!v/" + variant;
+  for (const espeak_VOICE** v = espeak_ListVoices(&spec); v && *v; ++v) {
+    if ((*v)->identifier && id == (*v)->identifier) return true;
+  }
+  return false;
+}
+
 bool isSkipped(const std::string& cp) {
   // Quotation marks and brackets carry no sound.
   static const char* const kSkip[] = {"“",  "”",  "‘", "’", "《", "》", "「", "」", "『", "』",
@@ -131,7 +142,9 @@ Speaker::Speaker() {
 
 // The engine hangs if it is initialised again after espeak_Terminate, so it is started once and
 // left to the process's end; a Speaker owns the right to use it.
-Speaker::~Speaker() { engineInUse = false; }
+Speaker::~Speaker() {
+  engineInUse = false;
+}
 
 void Speaker::start() {
   static bool started = false;
@@ -157,7 +170,6 @@ void Speaker::start() {
 }
 
 void Speaker::select(const Voice& voice) {
-  // The engine quietly ignores an unknown variant, which would hide a typo in a preset.
   if (!voice.variant.empty() && !variantExists(voice.variant)) {
     throw std::invalid_argument("speech: unknown voice variant \"" + voice.variant + "\"");
   }

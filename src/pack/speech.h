@@ -24,10 +24,11 @@ struct Voice {
 
 // espeak-ng keeps one engine per process, so there is at most one Speaker at a time; a second
 // throws std::logic_error. The engine starts with the first Speaker and stays loaded until the
-// process ends (it cannot be restarted), so later Speakers reuse it. Construction throws std::runtime_error if the engine or its Mandarin data
-// cannot be loaded. Output is mono at the engine's rate (22050 Hz). The engine carries a little
-// waveform state from one utterance to the next, so a repeated call may differ by a few
-// samples; the same sequence of calls in a fresh process gives the same samples.
+// process ends (it cannot be restarted), so later Speakers reuse it. Construction throws
+// std::runtime_error if the engine or its Mandarin data cannot be loaded. Output is mono at the
+// engine's rate (22050 Hz). The engine carries a little waveform state from one utterance to the
+// next, so a repeated call may differ by a few samples; the same sequence of calls in a fresh
+// process gives the same samples.
 class Speaker {
  public:
   static constexpr double kCommaPauseMs = 350;

@@ -197,7 +197,7 @@ int runRobot(const ClassRegistry& classes, const std::string& appFolder, std::is
   options.waitForLoads = true;
   options.trace = true;
   options.traceSink = [&out](std::string_view text) { out << "trace: " << text << '\n'; };
-  options.errorSink = [&err](std::string_view text) { err << text << '\n'; };
+  options.errorSink = [&err](std::string_view text) { err << "shici-robot: " << text << '\n'; };
   options.audio = AudioEngine::createVirtual();
 
   Stage stage(std::move(options), classes);

@@ -204,7 +204,8 @@ Rect Bitmap::localBounds() const {
 
 bool Bitmap::hitsLocal(Point p) const {
   if (!image_) return false;
-  return image_->alphaAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))) >
+  // Pixels with alpha under 16 let the click through to what lies beneath.
+  return image_->alphaAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))) >=
          16;
 }
 

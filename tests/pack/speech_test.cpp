@@ -121,7 +121,8 @@ TEST(MusicTest, MusicSitsWellUnderTheVoice) {
   // After the voice, only music is left: it must be far quieter than the voice was.
   double sum = 0;
   const std::size_t from = voice.samples.size();
-  for (std::size_t i = from; i < from + 11025; ++i) sum += double(mixed.samples[i]) * mixed.samples[i];
+  for (std::size_t i = from; i < from + 11025; ++i)
+    sum += double(mixed.samples[i]) * mixed.samples[i];
   EXPECT_LT(std::sqrt(sum / 11025), 0.5 / std::sqrt(2.0) * 0.2);
   Pcm stereo = voice;
   stereo.channels = 2;

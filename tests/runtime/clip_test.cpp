@@ -31,6 +31,7 @@ struct ClipCase {
   std::map<std::string, int> labels = {};
 };
 
+// clang-format off
 const ClipCase kCases[] = {
     {"plays_each_frame_and_passes_from_last_to_first", 3, {{1, ""}, {2, ""}, {3, ""}},
      {"tick", "tick", "tick"}, "f1 >tick f2 >tick f3 >tick f1", 1, true},
@@ -44,8 +45,8 @@ const ClipCase kCases[] = {
      {"tick", "tick"}, "f1 >tick f2 f5 >tick", 6, true},
     {"goto_chain_from_frame_actions", 6, {{2, "gotoAndPlay:4"}, {4, "gotoAndStop:6"}, {6, ""}},
      {"tick"}, ">tick f2 f4 f6", 6, false},
-    {"goto_inside_frame_1_while_loading", 4, {{1, "gotoAndStop:3"}, {3, ""}}, {}, "f1 f3", 3,
-     false},
+    {"goto_inside_frame_1_while_loading", 4, {{1, "gotoAndStop:3"}, {3, ""}}, {},
+     "f1 f3", 3, false},
     {"action_at_last_frame_loops_by_hand", 3, {{1, ""}, {3, "gotoAndPlay:1"}},
      {"tick", "tick", "tick"}, "f1 >tick >tick f3 f1 >tick", 2, true},
     {"play_does_not_rerun_current_frame", 3, {{1, "stop"}, {2, ""}}, {"play", "tick"},
@@ -62,6 +63,7 @@ const ClipCase kCases[] = {
     {"hidden_clip_plays_and_runs_actions", 3, {{2, ""}, {3, ""}}, {"hide", "tick", "tick"},
      ">hide >tick f2 >tick f3", 3, true},
 };
+// clang-format on
 
 class ClipRules : public ::testing::TestWithParam<ClipCase> {};
 
@@ -160,7 +162,7 @@ struct KeyCase {
 
 TEST(Clip, KeyframesInterpolate) {
   const KeyCase cases[] = {
-      {false, 1, 0, 0},   {false, 3, 0, 0},  {false, 4, 25, 0.25}, {false, 5, 50, 0.5},
+      {false, 1, 0, 0},   {false, 3, 0, 0},   {false, 4, 25, 0.25}, {false, 5, 50, 0.5},
       {false, 7, 100, 1}, {false, 9, 100, 1}, {true, 5, 75, 0.75},  {true, 7, 100, 1},
   };
   for (const KeyCase& k : cases) {

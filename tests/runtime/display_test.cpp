@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,15 +42,15 @@ TEST(Display, HitTestFindsTheTopmostShownObject) {
   hidden->setVisible(false);
   root->addChild(hidden);
   root->addChild(bitmap("faint", 0, 0, 40, 40, 15));
-  root->addChild(bitmap("seen", 0, 200, 40, 40, 17));
+  root->addChild(bitmap("seen", 0, 200, 40, 40, 16));
   // A button whose look is 100 x 100 but whose hit area is its top-left 20 x 20.
   root->addChild(named(std::make_shared<Button>(bitmap("look", 0, 0, 100, 100), nullptr, nullptr,
                                                 Rect{0, 0, 20, 20}),
                        "button", 300, 0));
   // A button without a hit area hits where its look does.
-  root->addChild(named(
-      std::make_shared<Button>(bitmap("look", 10, 10, 30, 30), nullptr, nullptr, Rect{}),
-      "plain", 300, 300));
+  root->addChild(
+      named(std::make_shared<Button>(bitmap("look", 10, 10, 30, 30), nullptr, nullptr, Rect{}),
+            "plain", 300, 300));
   auto scaled = named(std::make_shared<Container>(), "scaled", 500, 0);
   scaled->setPlacement(500, 0, 2, 2, 0, 1);
   scaled->addChild(bitmap("small", 0, 0, 10, 10));
@@ -63,9 +64,9 @@ TEST(Display, HitTestFindsTheTopmostShownObject) {
     Point at;
     const char* hit;  // "" for nothing
   } cases[] = {
-      {{10, 50}, "low"},     {{60, 60}, "high"},    {{120, 20}, ""},   {{10, 10}, "low"},
-      {{10, 210}, "seen"},   {{310, 10}, "button"}, {{350, 50}, ""},   {{315, 315}, ""},
-      {{320, 320}, "plain"}, {{515, 15}, "small"},  {{525, 5}, ""},    {{10, 610}, ""},
+      {{10, 50}, "low"},     {{60, 60}, "high"},    {{120, 20}, ""}, {{10, 10}, "low"},
+      {{10, 210}, "seen"},   {{310, 10}, "button"}, {{350, 50}, ""}, {{305, 305}, ""},
+      {{320, 320}, "plain"}, {{515, 15}, "small"},  {{525, 5}, ""},  {{10, 610}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
@@ -111,9 +112,12 @@ class Clicks : public ::testing::Test {
   }
 
   void wire(DisplayObject& o, const char* handler, std::weak_ptr<const bool> alive = {}) {
-    o.wireClick(this, handler, [this, handler](const Click& c) {
-      log_.push_back(std::string(handler) + "@" + c.control.name());
-    }, alive);
+    o.wireClick(
+        this, handler,
+        [this, handler](const Click& c) {
+          log_.push_back(std::string(handler) + "@" + c.control.name());
+        },
+        alive);
   }
 
   ClassRegistry classes_;
@@ -126,9 +130,9 @@ TEST_F(Clicks, GoUpToTheNearestWiredControlOnce) {
   wire(*panel_, "panelF");
   wire(*panel_, "panelF");  // wired again: still once
   wire(*inner_, "innerF");
-  stage_.click({10, 10});   // on the face, inside the panel
-  stage_.click({205, 5});   // on the knob: the inner control takes it, not the panel
-  stage_.click({60, 60});   // the cover lies over the panel
+  stage_.click({10, 10});  // on the face, inside the panel
+  stage_.click({205, 5});  // on the knob: the inner control takes it, not the panel
+  stage_.click({60, 60});  // the cover lies over the panel
   stage_.click({400, 400});
   EXPECT_EQ(log_, (std::vector<std::string>{"panelF@panel", "innerF@inner"}));
 }
@@ -136,19 +140,19 @@ TEST_F(Clicks, GoUpToTheNearestWiredControlOnce) {
 TEST_F(Clicks, AreNotDelivered) {
   struct Case {
     const char* name;
-    std::function<void(Clicks&)> setUp;
+    std::function<void()> setUp;
     Point down, up;
   } cases[] = {
-      {"hidden control", [](Clicks& t) { t.panel_->setVisible(false); }, {10, 10}, {10, 10}},
-      {"released elsewhere", [](Clicks&) {}, {10, 10}, {400, 400}},
-      {"pressed elsewhere", [](Clicks&) {}, {400, 400}, {10, 10}},
-      {"unwired", [](Clicks& t) { t.panel_->unwireClick(&t, "panelF"); }, {10, 10}, {10, 10}},
+      {"hidden control", [this] { panel_->setVisible(false); }, {10, 10}, {10, 10}},
+      {"released elsewhere", [] {}, {10, 10}, {400, 400}},
+      {"pressed elsewhere", [] {}, {400, 400}, {10, 10}},
+      {"unwired", [this] { panel_->unwireClick(this, "panelF"); }, {10, 10}, {10, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     panel_->setVisible(true);
     wire(*panel_, "panelF");
-    c.setUp(*this);
+    c.setUp();
     stage_.pointerDown(c.down);
     stage_.pointerUp(c.up);
     EXPECT_TRUE(log_.empty());

@@ -14,7 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 const Bytes& shortOgg() {
   static const Bytes ogg = [] {
@@ -55,7 +57,9 @@ ModuleWriter valid() {
   return w;
 }
 
-json& rootJson(ModuleWriter& w) { return w.json()["symbols"]["root"]; }
+json& rootJson(ModuleWriter& w) {
+  return w.json()["symbols"]["root"];
+}
 
 struct BrokenCase {
   const char* name;
@@ -82,10 +86,11 @@ const BrokenCase kBroken[] = {
        return w.bytes();
      },
      "format"},
-    {"bad_json", edit([](ModuleWriter& w) { w.addRawEntry("module.json", bytesOf("{\"format\":1,")); }),
+    {"bad_json",
+     edit([](ModuleWriter& w) { w.addRawEntry("module.json", bytesOf("{\"format\":1,")); }),
      "JSON"},
-    {"json_not_an_object", edit([](ModuleWriter& w) { w.addRawEntry("module.json", bytesOf("[1]")); }),
-     "object"},
+    {"json_not_an_object",
+     edit([](ModuleWriter& w) { w.addRawEntry("module.json", bytesOf("[1]")); }), "object"},
     {"invalid_utf8", edit([](ModuleWriter& w) {
        std::string text = w.json().dump();
        text.replace(text.find("\"end\""), 5, "\"en\xff\"");
@@ -96,8 +101,10 @@ const BrokenCase kBroken[] = {
     {"wrong_stage_size", edit([](ModuleWriter& w) { w.json()["stage"]["width"] = 1024; }), "1920"},
     {"wrong_frame_rate", edit([](ModuleWriter& w) { w.json()["stage"]["fps"] = 30; }), "24"},
     {"root_not_a_clip", edit([](ModuleWriter& w) { w.setRoot("sq"); }), "root"},
-    {"unknown_symbol_kind",
-     edit([](ModuleWriter& w) { w.addSymbol("odd", {{"kind", "shape"}}); }), "unknown kind"},
+    {"unknown_symbol_kind", edit([](ModuleWriter& w) {
+       w.addSymbol("odd", {{"kind", "shape"}});
+     }),
+     "unknown kind"},
     {"frame_count_out_of_range", edit([](ModuleWriter& w) { rootJson(w)["frames"] = 100001; }),
      "frame count"},
     {"placement_of_unknown_symbol",
@@ -116,20 +123,19 @@ const BrokenCase kBroken[] = {
      edit([](ModuleWriter& w) { rootJson(w)["placements"][1]["keys"][1]["frame"] = 7; }),
      "outside"},
     {"keyframe_alpha_out_of_range",
-     edit([](ModuleWriter& w) { rootJson(w)["placements"][0]["keys"][0]["alpha"] = 2; }),
-     "alpha"},
+     edit([](ModuleWriter& w) { rootJson(w)["placements"][0]["keys"][0]["alpha"] = 2; }), "alpha"},
     {"label_off_the_timeline", edit([](ModuleWriter& w) { rootJson(w)["labels"]["end"] = 11; }),
      "label 'end'"},
     {"bitmap_entry_missing",
      edit([](ModuleWriter& w) { w.json()["bitmaps"]["sq"]["file"] = "bitmaps/gone.png"; }),
      "missing entry"},
     {"bitmap_not_a_png",
-     edit([](ModuleWriter& w) { w.addRawEntry("bitmaps/sq.png", bytesOf("GIF89a....")); }),
-     "PNG"},
+     edit([](ModuleWriter& w) { w.addRawEntry("bitmaps/sq.png", bytesOf("GIF89a....")); }), "PNG"},
     {"bitmap_size_mismatch", edit([](ModuleWriter& w) { w.json()["bitmaps"]["sq"]["width"] = 41; }),
      "size"},
-    {"bitmap_symbol_without_asset",
-     edit([](ModuleWriter& w) { w.addSymbol("pic", {{"kind", "bitmap"}, {"bitmap", "nope"}}); }),
+    {"bitmap_symbol_without_asset", edit([](ModuleWriter& w) {
+       w.addSymbol("pic", {{"kind", "bitmap"}, {"bitmap", "nope"}});
+     }),
      "names no bitmap"},
     {"sound_corrupt",
      edit([](ModuleWriter& w) { w.addRawEntry("sounds/sd1.ogg", bytesOf("OggS but not really")); }),
@@ -144,8 +150,8 @@ const BrokenCase kBroken[] = {
        return b;
      },
      "damaged"},
-    {"button_look_is_a_clip", edit([](ModuleWriter& w) { w.addSymbol("b2", buttonSymbol("inner")); }),
-     "look"},
+    {"button_look_is_a_clip",
+     edit([](ModuleWriter& w) { w.addSymbol("b2", buttonSymbol("inner")); }), "look"},
     {"clip_contains_itself", edit([](ModuleWriter& w) {
        w.addSymbol("inner", ClipBuilder(3).place({.symbol = "inner"}).build());
      }),
@@ -159,8 +165,7 @@ const BrokenCase kBroken[] = {
      "unknown class 'nobody'"},
     {"contract_missing_instance",
      edit([](ModuleWriter& w) { rootJson(w)["placements"][0]["name"] = "_bak"; }), "'_back'"},
-    {"contract_instance_not_on_its_frame",
-     edit([](ModuleWriter& w) {
+    {"contract_instance_not_on_its_frame", edit([](ModuleWriter& w) {
        json& back = rootJson(w)["placements"][0];
        back["from"] = 2, back["to"] = 3, back["keys"][0]["frame"] = 2;
      }),
@@ -189,8 +194,8 @@ TEST(ModuleFile, TruncatedFilesAreRefused) {
   const Bytes whole = valid().bytes();
   ASSERT_NE(readModuleBytes(whole, registry(), nullptr), nullptr);
   const std::size_t n = whole.size();
-  for (std::size_t keep : {std::size_t{1}, std::size_t{4}, std::size_t{30}, n / 4, n / 2,
-                           n - 200, n - 22, n - 1}) {
+  for (std::size_t keep :
+       {std::size_t{1}, std::size_t{4}, std::size_t{30}, n / 4, n / 2, n - 200, n - 22, n - 1}) {
     SCOPED_TRACE("first " + std::to_string(keep) + " of " + std::to_string(n) + " bytes");
     Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep));
     std::string error;

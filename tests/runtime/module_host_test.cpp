@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ Starter& starterOf(TestApp& app, std::string_view module) {
 }
 
 TEST(ModuleHost, ReadyNoticeComesAfterFrameOneAndNeverInsideTheLoadCall) {
-  TestApp app({{"start.screen", starter({{"child", "b.screen"}})},
-               {"b.screen", recorder({{"1", ""}}, 3)}});
+  TestApp app(
+      {{"start.screen", starter({{"child", "b.screen"}})}, {"b.screen", recorder({{"1", ""}}, 3)}});
   app.open();
   EXPECT_EQ(app.log().lines,
             (std::vector<std::string>{"start:f1", "start:load b.screen", "start:load returned",
@@ -67,8 +68,8 @@ class UnloadAndStop : public ::testing::TestWithParam<bool> {};
 
 TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   const bool moved = GetParam();  // the owner moved b's root clip into its own clip first
-  ModuleWriter b = starter(
-      {{"child", "c.screen"}, {"timer", 5000}, {"tick", true}, {"event", "ping"}}, 48);
+  ModuleWriter b =
+      starter({{"child", "c.screen"}, {"timer", 5000}, {"tick", true}, {"event", "ping"}}, 48);
   b.addSound("s", beep(3000));
   b.json()["symbols"]["root"]["sound"] = {{"sound", "s"}, {"frame", 1}};
   TestApp app({{"start.screen", starter({{"child", "b.screen"}, {"show", !moved}})},
@@ -159,6 +160,19 @@ TEST(ModuleHost, SecondLoadAbandonsThePendingLoad) {
   app.ticks(2);
   EXPECT_EQ(app.log().lines, (std::vector<std::string>{"c:f1", "start:ready c"}));
   EXPECT_EQ(app.stage().modulesLine(), "start > c");
+}
+
+TEST(ModuleHost, EndingTheOwnerAbandonsItsPendingLoad) {
+  TestApp app({{"start.screen", starter({{"child", "b.screen"}})},
+               {"b.screen", starter({{"child", "c.screen"}})},
+               {"c.screen", recorder({{"1", ""}})},
+               {"d.screen", recorder({{"1", ""}})}});
+  app.open();
+  starterOf(app, "b").host->load(LoadRequest{"d.screen"});
+  starterOf(app, "start").host->unloadAndStop();
+  app.ticks(2);
+  EXPECT_FALSE(app.log().has("d:f1"));
+  EXPECT_EQ(app.stage().modulesLine(), "start");
 }
 
 TEST(ModuleHost, PathsResolveAgainstTheLoadingModulesFolder) {

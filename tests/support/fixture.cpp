@@ -48,7 +48,9 @@ void addSolidBitmap(ModuleWriter& w, const std::string& id, int width, int heigh
 // ---- clips ----
 
 ClipBuilder::ClipBuilder(int frames)
-    : json_({{"kind", "clip"}, {"frames", frames}, {"labels", json::object()},
+    : json_({{"kind", "clip"},
+             {"frames", frames},
+             {"labels", json::object()},
              {"placements", json::array()}}) {}
 
 ClipBuilder& ClipBuilder::cls(std::string name) {
@@ -98,7 +100,9 @@ json buttonSymbol(const std::string& up, Rect hit) {
   return {{"kind", "button"}, {"up", up}, {"hit", {hit.x, hit.y, hit.w, hit.h}}};
 }
 
-json buttonSymbol(const std::string& up) { return {{"kind", "button"}, {"up", up}}; }
+json buttonSymbol(const std::string& up) {
+  return {{"kind", "button"}, {"up", up}};
+}
 
 ModuleWriter moduleWith(const ClipBuilder& root) {
   ModuleWriter w;
@@ -173,9 +177,8 @@ Recorder::Recorder(Clip& clip, std::shared_ptr<Log> log) : Script(clip), log_(st
   if (p.contains("wire")) {
     for (auto& name : p["wire"]) {
       std::string n = name.get<std::string>();
-      wire(clip.instance(n), "clicked", [this, n](const Click&) {
-        log_->add(entry(tag, "click " + n));
-      });
+      wire(clip.instance(n), "clicked",
+           [this, n](const Click&) { log_->add(entry(tag, "click " + n)); });
     }
   }
 }
@@ -265,7 +268,9 @@ TestApp::TestApp(const std::map<std::string, ModuleWriter>& files)
   stage_ = std::make_unique<Stage>(std::move(o), classes_);
 }
 
-TestApp::~TestApp() { stage_.reset(); }
+TestApp::~TestApp() {
+  stage_.reset();
+}
 
 void TestApp::ticks(int n) {
   stage_->advanceTo(stage_->tickTime(stage_->ticks() + static_cast<std::uint64_t>(n)));

@@ -1,0 +1,165 @@
+// Runtime costs: one tick of a busy module, one full software render, and the latency from
+// a load call to the ready notice for a large module file.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "runtime/class_registry.h"
+#include "runtime/module_file.h"
+#include "runtime/stage.h"
+
+namespace shici {
+namespace {
+
+using json = nlohmann::json;
+
+std::vector<std::uint8_t> png(int w, int h, std::uint32_t seed, bool noise) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  std::mt19937 rng(seed);
+  std::uint32_t colour = 0xFF000000u | (rng() & 0xFFFFFFu);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) row[x] = noise ? 0xFF000000u | (rng() & 0xFFFFFFu) : colour;
+  }
+  cairo_surface_mark_dirty(s);
+  auto out = encodePng(s);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+json place(const std::string& symbol, int from, int to, json keys) {
+  return {{"symbol", symbol}, {"from", from}, {"to", to}, {"keys", std::move(keys)}};
+}
+
+json key(int frame, double x, double y, double rotation = 0, double alpha = 1) {
+  return {{"frame", frame}, {"x", x}, {"y", y}, {"rotation", rotation}, {"alpha", alpha}};
+}
+
+// A full-screen background and `count` 96 x 96 bitmaps, each moving, turning and fading
+// between keyframes on frames 1 and 48.
+ModuleWriter busyModule(int count) {
+  ModuleWriter w;
+  w.addBitmapPng("bg", png(Stage::kWidth, Stage::kHeight, 1, false), Stage::kWidth, Stage::kHeight);
+  w.addSymbol("bg", {{"kind", "bitmap"}, {"bitmap", "bg"}});
+  for (int i = 0; i < 8; ++i) {
+    std::string id = "b" + std::to_string(i);
+    w.addBitmapPng(id, png(96, 96, 10 + i, true), 96, 96);
+    w.addSymbol(id, {{"kind", "bitmap"}, {"bitmap", id}});
+  }
+  json placements = json::array({place("bg", 1, 48, json::array({key(1, 0, 0)}))});
+  for (int i = 0; i < count; ++i) {
+    double x = (i % 20) * 94.0, y = (i / 20) * 100.0;
+    placements.push_back(
+        place("b" + std::to_string(i % 8), 1, 48,
+              json::array({key(1, x, y, 0, 1), key(48, x + 40, y + 30, 90, 0.5)})));
+  }
+  w.addSymbol("root", {{"kind", "clip"}, {"frames", 48}, {"placements", placements}});
+  return w;
+}
+
+// About 5 MB of bitmaps that do not compress.
+ModuleWriter largeModule(std::size_t* bytes) {
+  ModuleWriter w;
+  json placements = json::array();
+  for (int i = 0; i < 26; ++i) {
+    std::string id = "n" + std::to_string(i);
+    w.addBitmapPng(id, png(256, 256, 100 + i, true), 256, 256);
+    w.addSymbol(id, {{"kind", "bitmap"}, {"bitmap", id}});
+    placements.push_back(place(id, 1, 1, json::array({key(1, (i % 7) * 260.0, (i / 7) * 260.0)})));
+  }
+  w.addSymbol("root", {{"kind", "clip"}, {"frames", 1}, {"placements", placements}});
+  *bytes = w.bytes().size();
+  return w;
+}
+
+class Folder {
+ public:
+  explicit Folder(const ModuleWriter& start) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "shici-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+    std::string why;
+    start.writeTo(path + "/start.screen", &why);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+StageOptions headless(const std::string& folder) {
+  StageOptions o;
+  o.appFolder = folder;
+  o.waitForLoads = true;
+  return o;
+}
+
+void BM_TickOf200AnimatedBitmaps(benchmark::State& state) {
+  Folder folder(busyModule(200));
+  ClassRegistry classes;
+  Stage stage(headless(folder.path), classes);
+  stage.open();
+  Module* m = stage.findModule("start");
+  if (!m || m->root()->symbol().placements.size() != 201) {
+    state.SkipWithError("the module did not load");
+    return;
+  }
+  for (auto _ : state) stage.advanceTo(stage.tickTime(stage.ticks() + 1));
+  benchmark::DoNotOptimize(m->root()->currentFrame());
+  state.counters["ticks/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TickOf200AnimatedBitmaps)->Unit(benchmark::kMicrosecond);
+
+void BM_Render1080pOf200Bitmaps(benchmark::State& state) {
+  Folder folder(busyModule(200));
+  ClassRegistry classes;
+  Stage stage(headless(folder.path), classes);
+  stage.open();
+  stage.advanceTo(stage.tickTime(20));  // mid-animation: turned and faded
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    stage.render(cr);
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Render1080pOf200Bitmaps)->Unit(benchmark::kMillisecond);
+
+void BM_LoadToReadyOf5MBModule(benchmark::State& state) {
+  std::size_t bytes = 0;
+  Folder folder(largeModule(&bytes));
+  ClassRegistry classes;
+  for (auto _ : state) {
+    Stage stage(headless(folder.path), classes);
+    std::chrono::steady_clock::time_point ready{};
+    stage.rootHost().onReady(&ready, "ready",
+                             [&](const ClipPtr&) { ready = std::chrono::steady_clock::now(); });
+    auto start = std::chrono::steady_clock::now();
+    stage.open();
+    if (ready == std::chrono::steady_clock::time_point{}) {
+      state.SkipWithError("no ready notice");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+  }
+  state.counters["MB"] = double(bytes) / (1 << 20);
+}
+BENCHMARK(BM_LoadToReadyOf5MBModule)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace shici

@@ -1,0 +1,195 @@
+#include "pack/art.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace shici::pack {
+namespace {
+
+using palette::kInk;
+using palette::kPaper;
+
+struct Rgba {
+  double r, g, b, a;
+};
+
+Rgba at(const Surface& s, int x, int y) {
+  const std::uint32_t p = s.pixel(x, y);
+  const double a = (p >> 24) / 255.0;
+  auto un = [&](int shift) { return a > 0 ? ((p >> shift) & 0xFF) / 255.0 / a : 0.0; };
+  return {un(16), un(8), un(0), a};
+}
+
+bool samePixels(const Surface& a, const Surface& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); y += 3) {
+    for (int x = 0; x < a.width(); x += 3) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+int inkedPixels(const Surface& s) {
+  int n = 0;
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = 0; x < s.width(); ++x) n += (s.pixel(x, y) >> 24) > 64;
+  }
+  return n;
+}
+
+class ArtTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fonts = new Fonts(); }
+  static void TearDownTestSuite() {
+    delete fonts;
+    fonts = nullptr;
+  }
+  static Fonts* fonts;
+};
+Fonts* ArtTest::fonts = nullptr;
+
+TEST_F(ArtTest, EverySurfaceHasItsSize) {
+  const Fonts& f = *fonts;
+  struct Case {
+    const char* name;
+    Surface s;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"paper", paper(300, 200, 1), 300, 200},
+      {"panel", paperPanel(400, 120), 400, 120},
+      {"band", highlightBand(500, 60), 500, 60},
+      {"seal", sealButton(Icon::kReading, ButtonLook::kUp), 180, 180},
+      {"line button", sealButton(Icon::kSpeaker, ButtonLook::kOver, 56), 56, 56},
+      {"activity", activityButton(f, Icon::kRecite, "吟诵", ButtonLook::kUp), 180, 244},
+      {"back", labelledButton(f, Icon::kBack, "返回", ButtonLook::kUp, 120, 72), 120, 72},
+      {"choice", labelledButton(f, Icon::kNone, "朗诵", ButtonLook::kDown, 240, 110), 240, 110},
+      {"startup", startupScreen(f), 1920, 1080},
+      {"stroke", brushStroke(0.5), kStrokeWidth, kStrokeHeight},
+      {"card", lessonCard(f, 3, "黄鹤楼送孟浩然之广陵", "李白", ButtonLook::kOver), 380, 190},
+      {"menu", mainMenuBackground(f), 1920, 1080},
+      {"title", titleBrush(f, "静夜思", "李白", 1.0), 640, 200},
+      {"right", markRight(), 160, 160},
+      {"wrong", markWrong(), 160, 160},
+      {"result", resultPanel(f, 4, 5), 720, 360},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.s.width(), c.w) << c.name;
+    EXPECT_EQ(c.s.height(), c.h) << c.name;
+  }
+}
+
+TEST_F(ArtTest, PaperGrainStaysFaint) {
+  const Surface p = paper(400, 300, 9);
+  const double base = kPaper.luminance();
+  for (int y = 0; y < 300; y += 2) {
+    for (int x = 0; x < 400; x += 2) {
+      const Rgba c = at(p, x, y);
+      const double l = Colour{c.r, c.g, c.b, 1}.luminance();
+      ASSERT_NEAR(l, base, base * 0.04) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(samePixels(p, paper(400, 300, 10)));
+}
+
+TEST_F(ArtTest, LabelsKeepSevenToOneContrast) {
+  using namespace palette;
+  // An 85 % paper panel over the darkest wash a scene has (night indigo) is the worst case.
+  const Colour panelOverNight = kIndigo.mix(kPaper, 0.85);
+  struct Case {
+    const char* name;
+    Colour text, ground;
+  };
+  for (const Case& c :
+       {Case{"ink on paper", kInk, kPaper}, Case{"ink on panel at night", kInk, panelOverNight},
+        Case{"ink on pressed tile", kInk, kPaper.mix(kInk, 0.14)},
+        Case{"white in seal", kWhite, kSealPaste}}) {
+    EXPECT_GE(contrast(c.text, c.ground), 7.0) << c.name;
+  }
+}
+
+TEST_F(ArtTest, ScenesFollowTheirPlansAndRepeatExactly) {
+  ScenePlan night;
+  night.time = "night";
+  night.season = "autumn";
+  night.water = "river";
+  night.moon = night.boat = night.bridge = night.maple = true;
+  ScenePlan desert;
+  desert.time = "dusk";
+  desert.desert = desert.sun = true;
+  desert.mountains = 1;
+  desert.seed = 2;
+  ScenePlan reseeded = night;
+  reseeded.seed = 99;
+
+  const SceneLayers a = scene(night, 480, 270);
+  EXPECT_EQ(a.background.width(), 480);
+  EXPECT_EQ(a.near.height(), 270);
+  EXPECT_EQ(a.mist.width(), 480);
+  EXPECT_EQ(a.movingKind, "boat");
+  ASSERT_TRUE(a.moving);
+  EXPECT_GT(inkedPixels(a.moving), 0);
+  // The mist band fades out at both ends so it can drift.
+  EXPECT_LT(a.mist.pixel(0, a.mist.height() / 2) >> 24, 4u);
+
+  EXPECT_EQ(pngBytes(a.background), pngBytes(scene(night, 480, 270).background));
+  EXPECT_FALSE(samePixels(a.background, scene(desert, 480, 270).background));
+  EXPECT_FALSE(samePixels(a.background, scene(reseeded, 480, 270).background));
+}
+
+TEST_F(ArtTest, ButtonLooksDiffer) {
+  const Surface up = sealButton(Icon::kPlay, ButtonLook::kUp);
+  const Surface over = sealButton(Icon::kPlay, ButtonLook::kOver);
+  const Surface down = sealButton(Icon::kPlay, ButtonLook::kDown);
+  EXPECT_FALSE(samePixels(up, over));
+  EXPECT_FALSE(samePixels(up, down));
+  // The over look's ring is seal red at the rim.
+  const Rgba rim = at(over, 90, 4);
+  EXPECT_GT(rim.r, rim.g + 0.3);
+  EXPECT_FALSE(samePixels(up, sealButton(Icon::kPause, ButtonLook::kUp)));
+}
+
+TEST_F(ArtTest, LongTitlesShrinkToStayOnTheCard) {
+  const Surface card = lessonCard(*fonts, 16, "黄鹤楼送孟浩然之广陵十", "李白", ButtonLook::kUp);
+  // No ink of the title between its right margin and the card's border.
+  for (int y = 30; y < 100; ++y) {
+    for (int x = 362; x < 372; ++x) {
+      const Rgba c = at(card, x, y);
+      EXPECT_GT(c.r + c.g + c.b, 1.5) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ArtTest, TheStrokeAndTheTitleGrowWithProgress) {
+  EXPECT_EQ(inkedPixels(brushStroke(0)), 0);
+  const int half = inkedPixels(brushStroke(0.5));
+  EXPECT_GT(half, 0);
+  EXPECT_GT(inkedPixels(brushStroke(1)), half);
+  EXPECT_EQ(inkedPixels(titleBrush(*fonts, "春晓", "孟浩然", 0)), 0);
+  EXPECT_LT(inkedPixels(titleBrush(*fonts, "春晓", "孟浩然", 0.3)),
+            inkedPixels(titleBrush(*fonts, "春晓", "孟浩然", 1)));
+}
+
+TEST_F(ArtTest, BadArgumentsAreRefusedClearly) {
+  ScenePlan p;
+  p.time = "noon";
+  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
+  p = ScenePlan{};
+  p.mountains = 7;
+  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
+  p = ScenePlan{};
+  p.boat = true;  // no water for it
+  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
+  EXPECT_THROW(lessonCard(*fonts, 0, "春晓", "孟浩然", ButtonLook::kUp), std::invalid_argument);
+  EXPECT_THROW(lessonCard(*fonts, 1, "", "孟浩然", ButtonLook::kUp), std::invalid_argument);
+  EXPECT_THROW(resultPanel(*fonts, 6, 5), std::invalid_argument);
+  EXPECT_THROW(labelledButton(*fonts, Icon::kBack, "返回", ButtonLook::kUp, 10, 72),
+               std::invalid_argument);
+  EXPECT_THROW(paper(0, 10, 1), std::invalid_argument);
+  EXPECT_THROW(Fonts({"/nonexistent/font.ttf", FontFiles::debian().pinyin}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace shici::pack
