@@ -145,7 +145,8 @@ void buildZhengdu(const LessonInput& in) {
   double lineX = std::min({bodyX, titleX, authorX}) - 84;
   for (int k = 1; k <= K; ++k) {
     const Rect& r = lines[k - 1];
-    double x = k <= 2 ? std::min(lineX, r.x - 84) : lineX;
+    // The title's and the author's buttons stand beside their own lines, clear of 返回.
+    double x = k <= 2 ? r.x - 84 : lineX;
     reading.put(line, x, r.y + r.h / 2 - 28, 1, frames, "a" + std::to_string(k));
   }
   placeControls(m, *in.art, reading, frames, true, kH - 122);

@@ -242,8 +242,13 @@ Surface verseImage(const Fonts& fonts, const std::vector<std::string>& chars, in
       if (state == VerseState::kAsking) continue;
       drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size,
                state == VerseState::kRight ? palette::kSealRed : palette::kInk, Align::kCentre);
+      // The mark sits under the square, clear of the characters beside it.
       Surface mark = state == VerseState::kRight ? markRight() : markWrong();
-      paste(cr, mark, cx + 20, 130 - mark.height() / 4.0);
+      cairo_save(cr);
+      cairo_translate(cr, cx - 40, 176);
+      cairo_scale(cr, 0.5, 0.5);
+      paste(cr, mark, 0, 0);
+      cairo_restore(cr);
       continue;
     }
     drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size, palette::kInk, Align::kCentre);
