@@ -257,20 +257,16 @@ TEST(ModuleHost, ReturnEventReachesOnlyTheModuleLoadedNow) {
 TEST(ModuleHost, ModuleEndedInsideItsOwnDispatchIsReleasedAfterward) {
   TestApp app({{"start.screen", starter({{"child", "b.screen"}})}, {"b.screen", backer()}});
   app.open();
-  ClipPtr b = app.root("b");
-  auto back = b->instance("_back");
-  ASSERT_TRUE(back);
-  app.clickCentre(*back);
+  Point at = app.root("b")->instance("_back")->stageBounds().centre();
+  std::weak_ptr<Clip> b = app.root("b");  // held weakly: the module alone keeps it
+  app.stage().click(at);
   EXPECT_EQ(app.log().lines.back(), "b:after dispatch");
-  std::size_t click = app.log().indexOf("b:click _back");
-  EXPECT_LT(click, app.log().indexOf("start:fanhui"));
+  EXPECT_LT(app.log().indexOf("b:click _back"), app.log().indexOf("start:fanhui"));
   EXPECT_EQ(app.stage().modulesLine(), "start");
-  EXPECT_TRUE(b->ended());
+  EXPECT_TRUE(b.expired());  // released once the click was over
 
-  b.reset();
-  back.reset();
   app.ticks(2);
-  app.stage().click({120, 120});  // nothing is there any more
+  app.stage().click(at);  // nothing is there any more
   EXPECT_EQ(app.log().count("b:click _back"), 1u);
 }
 

@@ -236,7 +236,7 @@ Backer::Backer(Clip& clip, std::shared_ptr<Log> log) : Script(clip), log_(std::m
   wire(clip.instance("_back"), "backF", [this](const Click&) {
     log_->add(entry(tag, "click _back"));
     module().dispatch("fanhui");
-    ++clicks;
+    clicks += this->clip().currentFrame();
     note = "after dispatch";
     log_->add(entry(tag, note));
   });

@@ -1,0 +1,297 @@
+// The click soak: a seeded random pupil drives the real screens on the packed application
+// folder, headless, for a long run. It clicks whatever is clickable and random points, waits
+// short and long, and after every return to a lesson menu or the main menu checks that the
+// modules just ended left nothing behind.
+//
+// Each shard favours its own lessons at the main menu, so that the shards together visit
+// all sixteen lessons and every activity while running in parallel.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/audio.h"
+#include "runtime/class_registry.h"
+#include "runtime/display.h"
+#include "runtime/module.h"
+#include "runtime/stage.h"
+#include "screens/registry.h"
+
+#ifndef SHICI_APP
+#error "SHICI_APP must name the packed application folder"
+#endif
+
+namespace shici {
+namespace {
+
+constexpr int kShards = 8;
+constexpr int kLessons = 16;
+// Per shard; eight shards make 240,000 ticks, about 2.8 hours of classroom time.
+constexpr std::uint64_t kTicksPerShard = 30000;
+
+const char* const kActivities[] = {"yinru", "zhengdu", "yinsong", "xinshang", "huodong2"};
+
+struct Memory {
+  long rssKb = 0;
+  long peakKb = 0;
+};
+
+Memory readMemory() {
+  Memory m;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  std::string unit;
+  while (status >> key) {
+    if (key == "VmRSS:" && status >> value >> unit) m.rssKb = value;
+    if (key == "VmHWM:" && status >> value >> unit) m.peakKb = value;
+  }
+  return m;
+}
+
+// The lesson number in a module path such as "Menu/lession3/zhengdu.screen", 0 for none.
+int lessonOf(const std::string& path) {
+  const std::string marker = "lession";
+  auto at = path.find(marker);
+  if (at == std::string::npos) return 0;
+  return std::atoi(path.c_str() + at + marker.size());
+}
+
+void collectClickable(DisplayObject& node, std::vector<DisplayObject*>* out) {
+  if (!node.visible()) return;
+  if (node.wired() && node.shownOnStage() && !node.stageBounds().empty()) out->push_back(&node);
+  if (auto* c = dynamic_cast<Container*>(&node)) {
+    for (const DisplayPtr& child : c->children()) collectClickable(*child, out);
+  }
+}
+
+class Pupil {
+ public:
+  Pupil(int shard, const ClassRegistry& classes) : shard_(shard), rng_(0x5eed0000u + shard) {
+    for (int l = 1; l <= kLessons; ++l) {
+      if ((l - 1) % kShards == shard) mine_.push_back(l);
+    }
+    classes_ = &classes;
+    startStage();
+  }
+
+  void run(std::uint64_t ticks) {
+    while (totalTicks() < ticks && !::testing::Test::HasFatalFailure()) step();
+    checkEnded();  // whatever ended since the last return
+  }
+
+  std::uint64_t totalTicks() const { return earlierTicks_ + stage_->ticks(); }
+  const std::set<std::string>& visited() const { return visited_; }
+  const std::vector<int>& mine() const { return mine_; }
+  int returns() const { return returns_; }
+  int clicks() const { return clicks_; }
+  int restarts() const { return restarts_; }
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  void startStage() {
+    if (stage_) earlierTicks_ += stage_->ticks();
+    stage_.reset();
+    StageOptions options;
+    options.appFolder = SHICI_APP;
+    options.waitForLoads = true;
+    options.traceSink = [](std::string_view) {};
+    options.errorSink = [this](std::string_view text) { errors_.emplace_back(text); };
+    options.audio = AudioEngine::createVirtual();
+    stage_ = std::make_unique<Stage>(std::move(options), *classes_);
+    stage_->open("start.screen");
+    seen_.clear();
+  }
+
+  int chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // Steps from deadline to deadline, as the robot does, so that nothing due is skipped.
+  void advanceTicks(int count) {
+    const std::uint64_t target = stage_->ticks() + std::uint64_t(count);
+    while (stage_->ticks() < target && !stage_->quitRequested()) {
+      const double before = stage_->now();
+      double next = stage_->nextDeadline();
+      if (!(next > before)) next = before + 1000.0 / Stage::kFps;
+      stage_->advanceTo(next);
+      remember();
+    }
+  }
+
+  void remember() {
+    for (Module* m : stage_->loadedModules()) {
+      if (seen_.emplace(m->id(), m->path()).second) {
+        int lesson = lessonOf(m->path());
+        if (lesson > 0 && m->name() != "caidan") {
+          visited_.insert(std::to_string(lesson) + "/" + m->name());
+        }
+      }
+    }
+  }
+
+  // The depth of what is open: 1 main menu, 2 a lesson menu, 3 an activity.
+  int depth() const {
+    int d = 0;
+    for (Module* m : stage_->loadedModules()) {
+      if (m->name() == "main") d = std::max(d, 1);
+      if (m->name() == "caidan") d = std::max(d, 2);
+      for (const char* a : kActivities) {
+        if (m->name() == a) d = std::max(d, 3);
+      }
+    }
+    return d;
+  }
+
+  DisplayObject* pickControl() {
+    std::vector<DisplayObject*> controls;
+    collectClickable(stage_->displayRoot(), &controls);
+    // The main menu's lesson buttons: mostly this shard's own lessons. Its quit button only
+    // rarely, so that a run is not mostly start-ups.
+    std::vector<DisplayObject*> own, others;
+    for (DisplayObject* c : controls) {
+      if (c->name() == "_out") {
+        if (chance(400) == 0) return c;
+        continue;
+      }
+      bool lessonButton = c->name().size() > 1 && c->name()[0] == 'a' && depth() == 1;
+      if (lessonButton &&
+          std::find(mine_.begin(), mine_.end(), screens::numberAfterFirst(c->name())) ==
+              mine_.end()) {
+        others.push_back(c);
+      } else {
+        own.push_back(c);
+      }
+    }
+    if (!own.empty() && (others.empty() || chance(10) != 0)) return own[chance(int(own.size()))];
+    if (!others.empty()) return others[chance(int(others.size()))];
+    return nullptr;
+  }
+
+  void step() {
+    const int before = depth();
+    const int roll = chance(100);
+    if (roll < 55) {
+      if (DisplayObject* c = pickControl()) {
+        stage_->click(c->stageBounds().centre());
+        ++clicks_;
+      }
+    } else if (roll < 70) {
+      stage_->click({double(chance(Stage::kWidth)), double(chance(Stage::kHeight))});
+      ++clicks_;
+    } else if (roll < 75) {
+      stage_->pointerMove({double(chance(Stage::kWidth)), double(chance(Stage::kHeight))});
+    } else if (roll < 95) {
+      advanceTicks(1 + chance(72));  // up to three seconds
+    } else {
+      advanceTicks(240 + chance(1200));  // let a reading or narration run on
+    }
+    remember();
+    if (stage_->quitRequested()) {
+      ++restarts_;
+      checkEnded();
+      startStage();
+      return;
+    }
+    const int after = depth();
+    if (after < before && after >= 1) checkReturn(after);
+    if (chance(40) == 0) render();
+    advanceTicks(1 + chance(12));
+  }
+
+  // A small picture now and then, so that drawing runs over every screen too.
+  void render() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 180);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, 320.0 / Stage::kWidth, 180.0 / Stage::kHeight);
+    stage_->render(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+
+  void checkReturn(int depthNow) {
+    ++returns_;
+    const std::string where = "after a return to " + std::string(depthNow == 1 ? "main" : "caidan") +
+                              " at tick " + std::to_string(stage_->ticks()) + ": " +
+                              stage_->modulesLine();
+    EXPECT_EQ(stage_->audio().soundingLines(), std::vector<std::string>{}) << where;
+    int menus = 0, activities = 0;
+    for (Module* m : stage_->loadedModules()) {
+      if (m->name() == "caidan") ++menus;
+      for (const char* a : kActivities) activities += m->name() == a;
+    }
+    EXPECT_LE(menus, 1) << where;
+    EXPECT_LE(activities, 1) << where;
+    EXPECT_LE(stage_->registrationCount(std::string_view("fanhui")), 1u) << where;
+    EXPECT_EQ(stage_->registrationCount(std::string_view("fanhui2")), 1u) << where;
+    checkEnded();
+  }
+
+  // Every module seen loaded and no longer loaded owns nothing any more.
+  void checkEnded() {
+    std::set<OwnerId> live;
+    for (Module* m : stage_->loadedModules()) live.insert(m->id());
+    for (auto it = seen_.begin(); it != seen_.end();) {
+      if (live.count(it->first)) {
+        ++it;
+        continue;
+      }
+      const std::string who = it->second + " (ended) at tick " + std::to_string(stage_->ticks());
+      EXPECT_EQ(stage_->timerCount(it->first), 0u) << who;
+      EXPECT_EQ(stage_->registrationCount(it->first), 0u) << who;
+      EXPECT_EQ(stage_->tickHandlerCount(it->first), 0u) << who;
+      it = seen_.erase(it);
+    }
+  }
+
+  int shard_;
+  std::mt19937 rng_;
+  std::vector<int> mine_;
+  const ClassRegistry* classes_ = nullptr;
+  std::unique_ptr<Stage> stage_;
+  std::map<OwnerId, std::string> seen_;  // loaded modules not yet found ended
+  std::set<std::string> visited_;        // "LESSON/ACTIVITY"
+  std::vector<std::string> errors_;
+  std::uint64_t earlierTicks_ = 0;
+  int returns_ = 0, clicks_ = 0, restarts_ = 0;
+};
+
+class ClickSoak : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClickSoak, LeavesNothingBehind) {
+  ClassRegistry classes;
+  registerScreens(classes);
+  const Memory start = readMemory();
+  Pupil pupil(GetParam(), classes);
+  pupil.run(kTicksPerShard);
+  const Memory end = readMemory();
+
+  std::printf("soak shard %d: %llu ticks, %d clicks, %d returns, %d restarts\n", GetParam(),
+              static_cast<unsigned long long>(pupil.totalTicks()), pupil.clicks(), pupil.returns(),
+              pupil.restarts());
+  std::printf("soak shard %d: RSS start %ld kB end %ld kB; peak (VmHWM) start %ld kB end %ld kB\n",
+              GetParam(), start.rssKb, end.rssKb, start.peakKb, end.peakKb);
+
+  EXPECT_EQ(pupil.errors(), std::vector<std::string>{});
+  for (int lesson : pupil.mine()) {
+    for (const char* a : kActivities) {
+      EXPECT_TRUE(pupil.visited().count(std::to_string(lesson) + "/" + a))
+          << "never opened lesson " << lesson << "'s " << a;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ClickSoak, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace shici
