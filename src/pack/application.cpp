@@ -81,8 +81,20 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
   buildStart(outDir, art);
   buildMain(lessons, outDir, art);
 
+  // Speech first, lesson by lesson in order: the speech engine carries a little state from one
+  // utterance to the next, so the same order is what gives the same bytes.
   Speaker speaker;
   std::mutex speakerLock;
+  std::vector<LessonAudio> audio;
+  audio.reserve(lessons.size());
+  for (const Lesson& lesson : lessons) {
+    try {
+      audio.push_back(makeLessonAudio(lesson, speaker, speakerLock));
+    } catch (const std::exception& e) {
+      throw std::runtime_error("lesson " + std::to_string(lesson.number) + ": " + e.what());
+    }
+  }
+
   std::mutex failureLock;
   std::string failure;
   std::atomic<std::size_t> next{0};
@@ -92,13 +104,12 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
       if (i >= lessons.size()) return;
       const Lesson& lesson = lessons[i];
       try {
-        LessonAudio audio = makeLessonAudio(lesson, speaker, speakerLock);
         LessonScene scene = paintScene(lesson);
         LessonInput in;
         in.art = &art;
         in.scene = &scene;
         in.lesson = &lesson;
-        in.audio = &audio;
+        in.audio = &audio[i];
         in.fonts = &fonts;
         in.pinyinFont = &pinyinFont;
         in.characterFont = &characterFont;

@@ -271,8 +271,9 @@ class ClickSoak : public ::testing::TestWithParam<int> {};
 TEST_P(ClickSoak, LeavesNothingBehind) {
   ClassRegistry classes;
   registerScreens(classes);
-  const Memory start = readMemory();
   Pupil pupil(GetParam(), classes);
+  pupil.run(2000);  // past the start-up and into the first lessons: the baseline
+  const Memory start = readMemory();
   pupil.run(kTicksPerShard);
   const Memory end = readMemory();
 
