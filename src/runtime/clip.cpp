@@ -144,7 +144,7 @@ void Clip::end() {
 }
 
 void Clip::showFrame(int frame) {
-  if (frame != frame_) markDirty();
+  // Only what the new frame places or moves changes the picture; those changes mark it.
   frame_ = frame;
   std::vector<ClipPtr> entered;
   syncPlacements(&entered);

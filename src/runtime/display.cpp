@@ -211,8 +211,46 @@ bool Bitmap::hitsLocal(Point p) const {
 
 void Bitmap::draw(cairo_t* cr, double alpha) const {
   if (!image_) return;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const bool axisAligned = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  if (axisAligned) {
+    // Drawn upright: blit a copy at the device size from a whole pixel, which is both crisp
+    // and far cheaper than filtering the whole image every frame.
+    const int w = static_cast<int>(std::lround(image_->width() * m.xx));
+    const int h = static_cast<int>(std::lround(image_->height() * m.yy));
+    const Image* source = image_.get();
+    if (w != image_->width() || h != image_->height()) {
+      if (w <= 0 || h <= 0 || double(w) * h > 8192.0 * 8192.0) return;
+      if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* sc = cairo_create(s);
+        cairo_scale(sc, double(w) / image_->width(), double(h) / image_->height());
+        cairo_set_source_surface(sc, image_->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+        cairo_paint(sc);
+        cairo_destroy(sc);
+        scaled_ = std::make_unique<Image>(s);
+      }
+      source = scaled_.get();
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const double x = std::round(m.x0), y = std::round(m.y0);
+    cairo_set_source_surface(cr, source->surface(), x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+    cairo_rectangle(cr, x, y, source->width(), source->height());
+    cairo_clip(cr);
+    if (alpha >= 1.0)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    return;
+  }
   cairo_set_source_surface(cr, image_->surface(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (alpha >= 1.0)
     cairo_paint(cr);
   else

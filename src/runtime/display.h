@@ -153,6 +153,8 @@ class Bitmap : public DisplayObject {
 
  private:
   std::shared_ptr<const Image> image_;
+  // The image resampled once to the size it is drawn at, while that size holds.
+  mutable std::unique_ptr<Image> scaled_;
 };
 
 // A control with up, over and down looks and an optional hit area.

@@ -38,8 +38,8 @@ namespace {
 
 constexpr int kShards = 8;
 constexpr int kLessons = 16;
-// Per shard; eight shards make 240,000 ticks, about 2.8 hours of classroom time.
-constexpr std::uint64_t kTicksPerShard = 30000;
+// Per shard; eight shards make 400,000 ticks, about 4.6 hours of classroom time.
+constexpr std::uint64_t kTicksPerShard = 50000;
 
 const char* const kActivities[] = {"yinru", "zhengdu", "yinsong", "xinshang", "huodong2"};
 
@@ -153,25 +153,28 @@ class Pupil {
     return d;
   }
 
+  // Whether a click at the centre of `c` reaches it, rather than something covering it.
+  bool reachable(DisplayObject* c) {
+    for (DisplayObject* o = stage_->displayRoot().hitTest(c->stageBounds().centre()); o;
+         o = o->parent()) {
+      if (o == c) return true;
+    }
+    return false;
+  }
+
   DisplayObject* pickControl() {
     std::vector<DisplayObject*> controls;
     collectClickable(stage_->displayRoot(), &controls);
-    // The main menu's lesson buttons: mostly this shard's own lessons. Its quit button only
-    // rarely, so that a run is not mostly start-ups.
+    // Mostly what a click can reach, and at the main menu mostly this shard's own lessons;
+    // the quit button only rarely, so that a run is not mostly start-ups.
     std::vector<DisplayObject*> own, others;
+    const bool atMain = depth() == 1;
     for (DisplayObject* c : controls) {
-      if (c->name() == "_out") {
-        if (chance(400) == 0) return c;
-        continue;
-      }
-      bool lessonButton = c->name().size() > 1 && c->name()[0] == 'a' && depth() == 1;
-      if (lessonButton &&
-          std::find(mine_.begin(), mine_.end(), screens::numberAfterFirst(c->name())) ==
-              mine_.end()) {
-        others.push_back(c);
-      } else {
-        own.push_back(c);
-      }
+      if (c->name() == "_out" && chance(200) != 0) continue;
+      bool foreign = atMain && c->name().size() > 1 && c->name()[0] == 'a' &&
+                     std::find(mine_.begin(), mine_.end(),
+                               screens::numberAfterFirst(c->name())) == mine_.end();
+      (reachable(c) && !foreign ? own : others).push_back(c);
     }
     if (!own.empty() && (others.empty() || chance(10) != 0)) return own[chance(int(own.size()))];
     if (!others.empty()) return others[chance(int(others.size()))];
@@ -183,7 +186,7 @@ class Pupil {
     const int roll = chance(100);
     if (roll < 55) {
       if (DisplayObject* c = pickControl()) {
-        stage_->click(c->stageBounds().centre());
+        stage_->click(c->stageBounds().centre());  // may end the module that owns c
         ++clicks_;
       }
     } else if (roll < 70) {
@@ -191,7 +194,7 @@ class Pupil {
       ++clicks_;
     } else if (roll < 75) {
       stage_->pointerMove({double(chance(Stage::kWidth)), double(chance(Stage::kHeight))});
-    } else if (roll < 95) {
+    } else if (roll < 97) {
       advanceTicks(1 + chance(72));  // up to three seconds
     } else {
       advanceTicks(240 + chance(1200));  // let a reading or narration run on
