@@ -142,11 +142,12 @@ void buildZhengdu(const LessonInput& in) {
     reading.put(id, r.x - 20, r.y - 4, t.labels[k - 1], t.cues[k - 1]);
   }
   std::string line = lineButton(m);
-  double lineX = std::min({bodyX, titleX, authorX}) - 84;
+  // Each button stands just before its own line; the rows share one column.
+  double rowsX = bodyX;
+  if (!page.geometry.rowLines.empty()) rowsX += page.geometry.rowLines.front().x;
   for (int k = 1; k <= K; ++k) {
     const Rect& r = lines[k - 1];
-    // The title's and the author's buttons stand beside their own lines, clear of 返回.
-    double x = k <= 2 ? r.x - 84 : lineX;
+    double x = (k <= 2 ? r.x : rowsX) - 84;
     reading.put(line, x, r.y + r.h / 2 - 28, 1, frames, "a" + std::to_string(k));
   }
   placeControls(m, *in.art, reading, frames, true, kH - 122);

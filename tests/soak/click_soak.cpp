@@ -140,6 +140,13 @@ class Pupil {
     }
   }
 
+  int currentLesson() const {
+    for (Module* m : stage_->loadedModules()) {
+      if (m->name() == "caidan") return lessonOf(m->path());
+    }
+    return 0;
+  }
+
   // The depth of what is open: 1 main menu, 2 a lesson menu, 3 an activity.
   int depth() const {
     int d = 0;
@@ -175,6 +182,18 @@ class Pupil {
                      std::find(mine_.begin(), mine_.end(),
                                screens::numberAfterFirst(c->name())) == mine_.end();
       (reachable(c) && !foreign ? own : others).push_back(c);
+    }
+    // At a lesson menu, half the time an activity not opened yet, so that every shard
+    // reaches all five of each of its lessons.
+    if (depth() == 2 && chance(2) == 0) {
+      const int lesson = currentLesson();
+      for (DisplayObject* c : own) {
+        const int k = screens::numberAfterFirst(c->name());
+        if (c->name()[0] == 'a' && k >= 1 && k <= 5 &&
+            !visited_.count(std::to_string(lesson) + "/" + kActivities[k - 1])) {
+          return c;
+        }
+      }
     }
     if (!own.empty() && (others.empty() || chance(10) != 0)) return own[chance(int(own.size()))];
     if (!others.empty()) return others[chance(int(others.size()))];
