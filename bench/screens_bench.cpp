@@ -1,0 +1,91 @@
+// The real screens on the packed application folder: a tick of an open reading screen with
+// its text blocks and the render that follows, and load-to-ready of the largest reading
+// screen. Run from the build tree: build/release/shici_bench --benchmark_filter=Screens
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+
+#include "robot/robot.h"
+#include "robot/robot_script.h"
+#include "runtime/audio.h"
+#include "runtime/stage.h"
+#include "screens/registry.h"
+
+namespace shici {
+namespace {
+
+struct OpenApp {
+  ClassRegistry classes;
+  std::unique_ptr<Stage> stage;
+  std::ostringstream out, err;
+  std::unique_ptr<robot::Robot> robot;
+
+  OpenApp() {
+    registerScreens(classes);
+    StageOptions o;
+    o.appFolder = SHICI_APP;
+    o.waitForLoads = true;
+    o.audio = AudioEngine::createVirtual();
+    stage = std::make_unique<Stage>(std::move(o), classes);
+    stage->open();
+    robot = std::make_unique<robot::Robot>(*stage, out, err);
+  }
+  void run(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line)) {
+      auto parsed = robot::parseLine(line);
+      if (parsed.status == robot::ParsedLine::Status::kCommand) robot->execute(parsed.command);
+    }
+  }
+};
+
+// Lesson 1 has the largest page: seven segments of sixteen characters.
+void BM_ScreensReadingTickAndRender(benchmark::State& state) {
+  OpenApp app;
+  app.run("wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick zhengdu/reading/_Start\n");
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(s);
+  std::uint64_t renders = 0;
+  for (auto _ : state) {
+    app.stage->advanceTo(app.stage->tickTime(app.stage->ticks() + 1));
+    if (DisplayObject::takeDirty()) {
+      app.stage->render(cr);
+      ++renders;
+    }
+  }
+  state.counters["renders"] = double(renders);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+BENCHMARK(BM_ScreensReadingTickAndRender)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreensFullRenderOfReading(benchmark::State& state) {
+  OpenApp app;
+  app.run("wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\n");
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(s);
+  for (auto _ : state) app.stage->render(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+BENCHMARK(BM_ScreensFullRenderOfReading)->Unit(benchmark::kMillisecond);
+
+void BM_ScreensLoadLargestReading(benchmark::State& state) {
+  OpenApp app;
+  app.run("wait 2000\nclick main/a1\nwait 6000\n");
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    app.run("click caidan/a2\nwait 1\n");
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    app.run("click zhengdu/_back\n");
+  }
+}
+BENCHMARK(BM_ScreensLoadLargestReading)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace shici
