@@ -69,8 +69,7 @@ void buildHuodong2(const LessonInput& in) {
   root.bindClass("huodong2", {{"rounds", rounds}});
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
-  std::string error;
-  if (!m.write((fs::path(in.folder) / "huodong2.screen").string(), &error)) throw std::runtime_error(error);
+  m.save((fs::path(in.folder) / "huodong2.screen").string());
 }
 
 }  // namespace shici::pack

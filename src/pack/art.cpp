@@ -1,4 +1,5 @@
 #include "pack/art.h"
+#include "pack/random.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -26,23 +27,9 @@ using palette::kWhite;
 
 constexpr double kPi = std::numbers::pi;
 
-// splitmix64: the same sequence on every platform, unlike <random>'s distributions.
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed * 0x2545F4914F6CDD1Dull + 0x1234567ull) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
-  double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  bool chance(double p) { return uniform() < p; }
-
- private:
-  std::uint64_t state_;
+// Seeds are spread first so that neighbouring seeds give unrelated pictures.
+struct Rng : Random {
+  explicit Rng(std::uint64_t seed) : Random(seed * 0x2545F4914F6CDD1Dull + 0x1234567ull) {}
 };
 
 struct Pt {

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-void write(ModuleBuilder& m, const std::string& path) {
-  std::string error;
-  if (!m.write(path, &error)) throw std::runtime_error(error);
-}
 
 }  // namespace
 
@@ -35,7 +31,7 @@ void buildYinru(const LessonInput& in) {
   root.put(controlButton(m, fonts, Icon::kPause, "暂停"), kW - 230, kH - 150, 1, 1, "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
-  write(m, (fs::path(in.folder) / "yinru.screen").string());
+  m.save((fs::path(in.folder) / "yinru.screen").string());
 }
 
 void buildRuwen(const LessonInput& in) {
@@ -80,7 +76,7 @@ void buildRuwen(const LessonInput& in) {
     root.put(id, (kW - 420 - cap.width()) / 2.0, kH - 70 - cap.height(), from, to);
   }
   m.root(root);
-  write(m, (fs::path(in.folder) / "ruwen.screen").string());
+  m.save((fs::path(in.folder) / "ruwen.screen").string());
 }
 
 void buildXinshang(const LessonInput& in) {
@@ -109,7 +105,7 @@ void buildXinshang(const LessonInput& in) {
   root.put(controlButton(m, fonts, Icon::kPause, "暂停"), 320, 740, 1, 1, "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
-  write(m, (fs::path(in.folder) / "xinshang.screen").string());
+  m.save((fs::path(in.folder) / "xinshang.screen").string());
 }
 
 }  // namespace shici::pack

@@ -134,4 +134,9 @@ bool ModuleBuilder::write(const std::string& path, std::string* error) {
   return writer_.writeTo(path, error);
 }
 
+void ModuleBuilder::save(const std::string& path) {
+  std::string error;
+  if (!write(path, &error)) throw std::runtime_error(error);
+}
+
 }  // namespace shici::pack

@@ -81,6 +81,8 @@ class ModuleBuilder {
   bool has(const std::string& symbol) const { return symbols_.count(symbol) > 0; }
   ModuleWriter& writer() { return writer_; }
   bool write(const std::string& path, std::string* error);
+  // Writes the module, throwing std::runtime_error when it cannot.
+  void save(const std::string& path);
 
  private:
   ModuleWriter writer_;

@@ -1,4 +1,5 @@
 #include "pack/music.h"
+#include "pack/random.h"
 
 #include <algorithm>
 #include <array>
@@ -11,23 +12,7 @@ namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
 
-// splitmix64: small, fast and the same on every platform (unlike <random>'s distributions).
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
-  double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
- private:
-  std::uint64_t state_;
-};
+using Rng = Random;
 
 struct Mode {
   double ratio;

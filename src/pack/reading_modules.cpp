@@ -27,10 +27,6 @@ std::mutex& layoutLock() {
   return lock;
 }
 
-void write(ModuleBuilder& m, const std::string& path) {
-  std::string error;
-  if (!m.write(path, &error)) throw std::runtime_error(error);
-}
 
 PoemPageSource pageSource(const Lesson& l) {
   PoemPageSource s;
@@ -162,7 +158,7 @@ void buildZhengdu(const LessonInput& in) {
   root.put("reading-clip", 0, 0, 1, 1, "reading");
   placeBackControl(m, *in.art, root, 1, 1);
   m.root(root);
-  write(m, (fs::path(in.folder) / "zhengdu.screen").string());
+  m.save((fs::path(in.folder) / "zhengdu.screen").string());
 }
 
 namespace {
@@ -230,7 +226,7 @@ void buildYinsong(const LessonInput& in) {
   root.put(b, 0, 0, 1, 1, "mc2", false);
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
-  write(m, (fs::path(in.folder) / "yinsong.screen").string());
+  m.save((fs::path(in.folder) / "yinsong.screen").string());
 }
 
 }  // namespace shici::pack

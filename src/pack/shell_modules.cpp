@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-void write(ModuleBuilder& m, const std::string& path) {
-  std::string error;
-  if (!m.write(path, &error)) throw std::runtime_error(error);
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ void buildStart(const std::string& outDir, const Fonts& fonts) {
   root.put("startup", 0, 0, 1, 1);
   root.put("stroke", kStrokeX, kStrokeY, 1, 1);
   m.root(root);
-  write(m, (fs::path(outDir) / "start.screen").string());
+  m.save((fs::path(outDir) / "start.screen").string());
 }
 
 void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts) {
@@ -74,7 +70,7 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   }
   root.put(quitButton(m, fonts), 60, 40, 1, 1, "_out");
   m.root(root);
-  write(m, (fs::path(outDir) / "main.screen").string());
+  m.save((fs::path(outDir) / "main.screen").string());
 }
 
 void buildCaidan(const LessonInput& in) {
@@ -148,7 +144,7 @@ void buildCaidan(const LessonInput& in) {
   }
   placeBackControl(m, fonts, root, M, end);
   m.root(root);
-  write(m, (fs::path(in.folder) / "caidan.screen").string());
+  m.save((fs::path(in.folder) / "caidan.screen").string());
 }
 
 }  // namespace shici::pack
