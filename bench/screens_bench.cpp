@@ -46,8 +46,11 @@ struct OpenApp {
 // Lesson 1 has the largest page: seven segments of sixteen characters.
 void BM_ScreensReadingTickAndRender(benchmark::State& state) {
   OpenApp app;
-  app.run("wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick zhengdu/reading/_Start\n");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  app.run(
+      "wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick "
+      "zhengdu/reading/_Start\n");
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
   cairo_t* cr = cairo_create(s);
   std::uint64_t renders = 0;
   for (auto _ : state) {
@@ -66,7 +69,8 @@ BENCHMARK(BM_ScreensReadingTickAndRender)->Unit(benchmark::kMicrosecond);
 void BM_ScreensFullRenderOfReading(benchmark::State& state) {
   OpenApp app;
   app.run("wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\n");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
   cairo_t* cr = cairo_create(s);
   for (auto _ : state) app.stage->render(cr);
   cairo_destroy(cr);

@@ -37,7 +37,8 @@ void buildHuodong2(const LessonInput& in) {
     int answer = 0;
     for (int c = 0; c < 3; ++c)
       if (choices[c] == right) answer = c + 1;
-    if (answer == 0) throw std::runtime_error("round " + std::to_string(r + 1) + " has no right choice");
+    if (answer == 0)
+      throw std::runtime_error("round " + std::to_string(r + 1) + " has no right choice");
     rounds.push_back({{"answer", answer}});
 
     ClipBuilder q(3);
@@ -53,7 +54,8 @@ void buildHuodong2(const LessonInput& in) {
       std::string id = choiceButton(m, fonts, "tile-" + choices[c], choices[c], 180, 180);
       q.put(id, kW / 2.0 - 330 + c * 240, 600, 1, 3, "c" + std::to_string(c + 1));
     }
-    auto counter = textImage(fonts, "第 " + std::to_string(r + 1) + " 题（共 " + std::to_string(N) + " 题）", 36, false);
+    auto counter = textImage(
+        fonts, "第 " + std::to_string(r + 1) + " 题（共 " + std::to_string(N) + " 题）", 36, false);
     q.put(m.bitmap(p + "-counter", counter.get()), (kW - counter.width()) / 2.0, 880, 1, 3);
     m.clip(p, q);
     root.put(p, 0, 0, 1, 1, p, r == 0);
@@ -61,9 +63,11 @@ void buildHuodong2(const LessonInput& in) {
   ClipBuilder result(N + 1);
   for (int s = 0; s <= N; ++s) {
     auto panel = resultPanel(fonts, s, N);
-    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 240, s + 1, s + 1);
+    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 240,
+               s + 1, s + 1);
   }
-  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), kW / 2.0 - 65, 820, 1, N + 1, "_again");
+  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), kW / 2.0 - 65, 820, 1, N + 1,
+             "_again");
   m.clip("result", result);
   root.put("result", 0, 0, 1, 1, "result", false);
   root.bindClass("huodong2", {{"rounds", rounds}});

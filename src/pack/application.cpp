@@ -30,7 +30,8 @@ std::vector<Lesson> readLessons(const std::string& contentDir) {
   std::vector<fs::path> folders;
   std::error_code ec;
   for (auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.is_directory() && fs::exists(entry.path() / "lesson.toml")) folders.push_back(entry.path());
+    if (entry.is_directory() && fs::exists(entry.path() / "lesson.toml"))
+      folders.push_back(entry.path());
   if (ec) throw std::runtime_error("cannot read " + dir.string() + ": " + ec.message());
   std::sort(folders.begin(), folders.end());
   std::vector<Lesson> lessons;
@@ -71,7 +72,8 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
   const auto characterFont = readFile(kCharacterFontPath);
   text::FontLibrary fonts;
   std::string why;
-  if (!fonts.add(kPinyinFamily, std::make_shared<const std::vector<std::uint8_t>>(pinyinFont), &why) ||
+  if (!fonts.add(kPinyinFamily, std::make_shared<const std::vector<std::uint8_t>>(pinyinFont),
+                 &why) ||
       !fonts.add(kCharacterFamily, std::make_shared<const std::vector<std::uint8_t>>(characterFont),
                  &why))
     throw std::runtime_error("the page fonts cannot be used: " + why);
@@ -113,7 +115,8 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
         in.fonts = &fonts;
         in.pinyinFont = &pinyinFont;
         in.characterFont = &characterFont;
-        in.folder = (fs::path(outDir) / "Menu" / ("lession" + std::to_string(lesson.number))).string();
+        in.folder =
+            (fs::path(outDir) / "Menu" / ("lession" + std::to_string(lesson.number))).string();
         fs::create_directories(in.folder);
         buildCaidan(in);
         buildZhengdu(in);

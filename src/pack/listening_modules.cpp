@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-
 }  // namespace
 
 void buildYinru(const LessonInput& in) {
@@ -54,7 +53,8 @@ void buildRuwen(const LessonInput& in) {
   }
   // A slow push into the painting while mist drifts across it.
   root.place("scene", 1, frames, {Key{1, 0, 0, 1, 1.0}, Key{frames, -96, -54, 1, 1.1}});
-  root.place("mist", 1, frames, {Key{1, -200, scene.mistY, 0.7}, Key{frames, 120, scene.mistY, 1.0}});
+  root.place("mist", 1, frames,
+             {Key{1, -200, scene.mistY, 0.7}, Key{frames, 120, scene.mistY, 1.0}});
   if (scene.moving) {
     m.bitmap("moving", scene.moving.get());
     root.place("moving", 1, frames,
@@ -62,9 +62,11 @@ void buildRuwen(const LessonInput& in) {
                 Key{frames, kW + 40.0, double(scene.movingY)}});
   }
   auto title = textImage(fonts, l.title, 96, true);
-  root.place(m.bitmap("title", title.get()), 1, std::min(frames, 120),
-             {Key{1, (kW - title.width()) / 2.0, 120, 0.0}, Key{24, (kW - title.width()) / 2.0, 120, 1.0},
-              Key{96, (kW - title.width()) / 2.0, 120, 1.0}, Key{120, (kW - title.width()) / 2.0, 120, 0.0}});
+  root.place(
+      m.bitmap("title", title.get()), 1, std::min(frames, 120),
+      {Key{1, (kW - title.width()) / 2.0, 120, 0.0}, Key{24, (kW - title.width()) / 2.0, 120, 1.0},
+       Key{96, (kW - title.width()) / 2.0, 120, 1.0},
+       Key{120, (kW - title.width()) / 2.0, 120, 0.0}});
   // The sentence being spoken stands as a caption along the bottom.
   int k = 0;
   for (const auto& s : a.narration.sentences) {
@@ -90,13 +92,16 @@ void buildXinshang(const LessonInput& in) {
   // The scene on the right, framed, with the poem over it on a paper panel.
   placeHalfScene(m, root, *in.scene, 620, 140, 0.62, 1.0, 1, 1);
   auto poem = poemPanel(fonts, l, 560);
-  root.put(m.bitmap("poem", poem.get()), 620 + (1190 - poem.width()) / 2.0, 140 + (670 - poem.height()) / 2.0, 1, 1);
+  root.put(m.bitmap("poem", poem.get()), 620 + (1190 - poem.width()) / 2.0,
+           140 + (670 - poem.height()) / 2.0, 1, 1);
   static const struct {
     const char* label;
     const char* note;
-  } kRecordings[] = {{"配乐朗读", "古琴声里读全诗"}, {"诗意", "用今天的话讲一讲"}, {"赏析", "说说这首诗好在哪里"}};
+  } kRecordings[] = {
+      {"配乐朗读", "古琴声里读全诗"}, {"诗意", "用今天的话讲一讲"}, {"赏析", "说说这首诗好在哪里"}};
   for (int k = 0; k < 3; ++k) {
-    std::string id = choiceButton(m, fonts, "recording" + std::to_string(k + 1), kRecordings[k].label, 380, 120);
+    std::string id =
+        choiceButton(m, fonts, "recording" + std::to_string(k + 1), kRecordings[k].label, 380, 120);
     root.put(id, 110, 170 + k * 180, 1, 1, "a" + std::to_string(k + 1));
     auto note = textImage(fonts, kRecordings[k].note, 28, false);
     root.put(m.bitmap("note" + std::to_string(k + 1), note.get()), 120, 170 + k * 180 + 124, 1, 1);

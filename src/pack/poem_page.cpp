@@ -64,7 +64,9 @@ bool isHan(char32_t c) {
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
 }
 
-std::string utf8(char32_t c) { return toUtf8(std::u32string(1, c)); }
+std::string utf8(char32_t c) {
+  return toUtf8(std::u32string(1, c));
+}
 
 int hanCount(const std::string& s) {
   std::u32string cps;

@@ -27,7 +27,6 @@ std::mutex& layoutLock() {
   return lock;
 }
 
-
 PoemPageSource pageSource(const Lesson& l) {
   PoemPageSource s;
   s.lesson = "lesson " + std::to_string(l.number);
@@ -53,7 +52,8 @@ std::vector<std::uint8_t> subset(const std::vector<std::uint8_t>& ttf, const std
                                  const char* what) {
   std::string error;
   auto out = subsetFont(ttf, cps, &error);
-  if (out.empty()) throw std::runtime_error(std::string("cannot subset the ") + what + ": " + error);
+  if (out.empty())
+    throw std::runtime_error(std::string("cannot subset the ") + what + ": " + error);
   return out;
 }
 
@@ -65,7 +65,8 @@ void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int 
     Icon icon;
     const char* label;
   };
-  std::vector<Control> controls = {{"_Start", Icon::kPlay, "播放"}, {"_Pause", Icon::kPause, "暂停"}};
+  std::vector<Control> controls = {{"_Start", Icon::kPlay, "播放"},
+                                   {"_Pause", Icon::kPause, "暂停"}};
   if (withReplay) controls.push_back({"_chongbo", Icon::kReplay, "重播"});
   controls.push_back({"_tishi", Icon::kHint, "提示"});
   const int w = 130, gap = 36;
@@ -115,9 +116,14 @@ void buildZhengdu(const LessonInput& in) {
   for (const Rect& r : page.geometry.rowLines) lines.push_back(shift(r, bodyX, bodyY));
 
   nlohmann::json blockList = nlohmann::json::array();
-  blockList.push_back({{"role", "body"}, {"x", bodyX}, {"y", bodyY}, {"block", text::blockToJson(page.body)}});
-  blockList.push_back({{"role", "author"}, {"x", authorX}, {"y", authorY}, {"block", text::blockToJson(page.author)}});
-  blockList.push_back({{"role", "title"}, {"x", titleX}, {"y", titleY}, {"block", text::blockToJson(page.title)}});
+  blockList.push_back(
+      {{"role", "body"}, {"x", bodyX}, {"y", bodyY}, {"block", text::blockToJson(page.body)}});
+  blockList.push_back({{"role", "author"},
+                       {"x", authorX},
+                       {"y", authorY},
+                       {"block", text::blockToJson(page.author)}});
+  blockList.push_back(
+      {{"role", "title"}, {"x", titleX}, {"y", titleY}, {"block", text::blockToJson(page.title)}});
   if (page.singleSyllable)
     blockList.push_back({{"role", "single"},
                          {"x", bodyX + page.singleSyllablePosition.x},
@@ -127,7 +133,8 @@ void buildZhengdu(const LessonInput& in) {
   const int K = static_cast<int>(t.cues.size());
   const int frames = t.cues.back();
   ClipBuilder reading(frames);
-  reading.bindClass("segment_player", {{"family", "reading"}, {"cues", t.cues}, {"blocks", blockList}});
+  reading.bindClass("segment_player",
+                    {{"family", "reading"}, {"cues", t.cues}, {"blocks", blockList}});
   reading.sound("reading", 2);
   for (int k = 1; k <= K; ++k) reading.label("f" + std::to_string(k), t.labels[k - 1]);
   // A soft band behind the line being read moves with the reading.
@@ -166,7 +173,8 @@ namespace {
 // One recitation clip: its line list down the left, the line being recited as a large
 // caption, and the controls along the bottom.
 std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l,
-                           const SegmentTimeline& t, const std::string& id, const std::string& sound) {
+                           const SegmentTimeline& t, const std::string& id,
+                           const std::string& sound) {
   const int K = static_cast<int>(t.cues.size());
   const int frames = t.frames;
   ClipBuilder c(frames);
@@ -182,7 +190,8 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
     double y = 190 + (k - 1) * 96;
     c.put(line, 70, y, 1, frames, "a" + std::to_string(k));
     auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
-    c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1, frames);
+    c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1,
+          frames);
     auto big = textImage(fonts, lines[k - 1], K == 7 ? 60 : 80, true);
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
     double x = (K == 7 ? 800 : 640) + ((K == 7 ? 1080 : 1240) - big.width()) / 2.0;
@@ -191,7 +200,8 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
   if (K == 7) {
     // The seven-segment lesson's recitation clips carry one more line clip, not wired.
     auto seal = sealMark(fonts, "诵", 56);
-    std::string sealId = m.clip("seal-a8", ClipBuilder(1).put(m.bitmap("seal8", seal.get()), 0, 0, 1, 1));
+    std::string sealId =
+        m.clip("seal-a8", ClipBuilder(1).put(m.bitmap("seal8", seal.get()), 0, 0, 1, 1));
     c.put(sealId, 70, 190 + K * 96, 1, frames, "a8");
   }
   placeControls(m, fonts, c, frames, false, kH - 122);

@@ -6,7 +6,9 @@ namespace shici::pack {
 
 namespace {
 
-void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, Colour c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 // Pastes `s` onto `cr` at (x, y).
 void paste(cairo_t* cr, const Surface& s, double x, double y, double alpha = 1.0) {
@@ -97,7 +99,8 @@ void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scen
   clip.place(id, from, to, {Key{from, x, y, alpha, scale * 2}});
 }
 
-std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon, const std::string& label) {
+std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon,
+                          const std::string& label) {
   std::string id = "control-" + label;
   if (m.has(id)) return id;
   auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, 130, 110);
@@ -162,7 +165,8 @@ Surface captionImage(const Fonts& fonts, const std::string& text, double size, i
     std::string ch = toUtf8(std::u32string(1, c));
     if (!line.empty() && textWidth(fonts, line + ch, size) > maxWidth - size) {
       // Keep closing punctuation with the line before it.
-      bool closing = ch == "，" || ch == "。" || ch == "！" || ch == "？" || ch == "、" || ch == "；";
+      bool closing =
+          ch == "，" || ch == "。" || ch == "！" || ch == "？" || ch == "、" || ch == "；";
       if (closing) {
         line += ch;
         lines.push_back(line);
@@ -195,7 +199,8 @@ Surface poemPanel(const Fonts& fonts, const Lesson& l, int width) {
   double rowWidth = 0;
   for (auto& r : l.rows) rowWidth = std::max(rowWidth, textWidth(fonts, r.text, rowSize));
   if (rowWidth > width - 60) rowSize *= (width - 60) / rowWidth;
-  int height = static_cast<int>(60 + titleSize * 1.4 + authorSize * 1.6 + l.rows.size() * rowSize * 1.6 + 40);
+  int height = static_cast<int>(60 + titleSize * 1.4 + authorSize * 1.6 +
+                                l.rows.size() * rowSize * 1.6 + 40);
   Surface s(width, height);
   cairo_t* cr = cairo_create(s.get());
   paste(cr, paperPanel(width, height), 0, 0);
@@ -218,7 +223,8 @@ Surface sealMark(const Fonts& fonts, const std::string& character, int size) {
   setColour(cr, palette::kSealPaste);
   cairo_rectangle(cr, 2, 2, size - 4, size - 4);
   cairo_fill(cr);
-  drawText(cr, fonts, character, size / 2.0, size * 0.74, size * 0.66, palette::kWhite, Align::kCentre);
+  drawText(cr, fonts, character, size / 2.0, size * 0.74, size * 0.66, palette::kWhite,
+           Align::kCentre);
   cairo_destroy(cr);
   return s;
 }

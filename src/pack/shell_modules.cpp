@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-
 }  // namespace
 
 // Top left on every screen below the main menu.
@@ -65,7 +64,8 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
     auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver);
     auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown);
     std::string name = "a" + std::to_string(l.number);
-    std::string id = m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
+    std::string id =
+        m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
     root.put(id, x0 + (i % 4) * (kCardW + kGap), y0 + (i / 4) * (kCardH + kGap), 1, 1, name);
   }
   root.put(quitButton(m, fonts), 60, 40, 1, 1, "_out");
@@ -94,26 +94,30 @@ void buildCaidan(const LessonInput& in) {
   {
     ClipBuilder mist(480);
     mist.place("mist", 1, 480,
-               {Key{1, -160, scene.mistY, 0.8}, Key{240, 40, scene.mistY, 1.0}, Key{480, -160, scene.mistY, 0.8}});
+               {Key{1, -160, scene.mistY, 0.8}, Key{240, 40, scene.mistY, 1.0},
+                Key{480, -160, scene.mistY, 0.8}});
     m.clip("mist-drift", mist);
     root.put("mist-drift", 0, 0, 1, M + 1);
   }
   if (scene.moving) {
     ClipBuilder drift(960);
     double y = scene.movingY;
-    drift.place("moving", 1, 960, {Key{1, -double(scene.moving.width()), y}, Key{960, kW + 40.0, y}});
+    drift.place("moving", 1, 960,
+                {Key{1, -double(scene.moving.width()), y}, Key{960, kW + 40.0, y}});
     m.clip("moving-drift", drift);
     root.put("moving-drift", 0, 0, 1, M + 1);
   }
   // The title brushes in on its panel, then the buttons rise one after another.
   const int titleFrom = 20, titleFrames = 24;
   m.bitmap("title-panel", paperPanel(700, 240).get());
-  root.place("title-panel", titleFrom, end, {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
+  root.place("title-panel", titleFrom, end,
+             {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
   {
     ClipBuilder brush(titleFrames);
     brush.playOnce();
     for (int f = 1; f <= titleFrames; ++f) {
-      auto s = titleBrush(fonts, l.title, authorLine(l), std::min(1.0, double(f) / (titleFrames - 2)));
+      auto s =
+          titleBrush(fonts, l.title, authorLine(l), std::min(1.0, double(f) / (titleFrames - 2)));
       brush.put(m.bitmap("title" + std::to_string(f), s.get()), 0, 0, f, f);
     }
     m.clip("title-brush", brush);
@@ -127,19 +131,19 @@ void buildCaidan(const LessonInput& in) {
                      {Icon::kRecite, "吟诵"},
                      {Icon::kAppreciate, "欣赏"},
                      {Icon::kActivity, "活动"}};
-  const int still = 20;                  // the last frames of the opening are still
-  const int lastArrival = M - still;     // the fifth button has risen by then
+  const int still = 20;               // the last frames of the opening are still
+  const int lastArrival = M - still;  // the fifth button has risen by then
   const int rise = 14;
   for (int k = 0; k < 5; ++k) {
     auto up = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kUp);
     auto over = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kOver);
     auto down = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kDown);
-    std::string id = m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
+    std::string id =
+        m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
     double x = kW / 2.0 + (k - 2) * 300 - up.width() / 2.0;
     double y = 700;
     int from = lastArrival - rise - (4 - k) * 12;
-    root.place(id, from, M + 1,
-               {Key{from, x, y + 140, 0.0, 1, true}, Key{from + rise, x, y, 1.0}},
+    root.place(id, from, M + 1, {Key{from, x, y + 140, 0.0, 1, true}, Key{from + rise, x, y, 1.0}},
                "a" + std::to_string(k + 1));
   }
   placeBackControl(m, fonts, root, M, end);

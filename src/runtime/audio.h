@@ -43,8 +43,8 @@ class AudioEngine {
                                            std::string moduleName, std::string soundName) = 0;
   virtual std::unique_ptr<TimelineSound> makeTimelineSound(std::shared_ptr<const SoundData> data,
                                                            OwnerId owner, std::string moduleName,
-                                                           std::string clipName,
-                                                           int startFrame, double fps) = 0;
+                                                           std::string clipName, int startFrame,
+                                                           double fps) = 0;
 
   // Unload and stop: silences every playback of the owner within the current buffer and
   // forgets its watchers.

@@ -5,8 +5,7 @@
 
 namespace shici {
 
-ContractCheck::ContractCheck(const ClipSymbol& clip, const ModuleData& module,
-                             std::string symbolId)
+ContractCheck::ContractCheck(const ClipSymbol& clip, const ModuleData& module, std::string symbolId)
     : clip_(clip), module_(module), symbolId_(std::move(symbolId)) {}
 
 ContractCheck& ContractCheck::fail(const std::string& reason) {
@@ -27,8 +26,7 @@ ContractCheck& ContractCheck::label(const std::string& label) {
 
 ContractCheck& ContractCheck::labelAt(const std::string& label, int frame) {
   int at = clip_.labelFrame(label);
-  if (at != frame)
-    fail("frame label '" + label + "' must stand on frame " + std::to_string(frame));
+  if (at != frame) fail("frame label '" + label + "' must stand on frame " + std::to_string(frame));
   return *this;
 }
 
@@ -65,7 +63,9 @@ void ClassRegistry::add(std::string name, Factory factory, Contract contract) {
   classes_[std::move(name)] = Entry{std::move(factory), std::move(contract)};
 }
 
-bool ClassRegistry::has(std::string_view name) const { return classes_.find(name) != classes_.end(); }
+bool ClassRegistry::has(std::string_view name) const {
+  return classes_.find(name) != classes_.end();
+}
 
 std::unique_ptr<Script> ClassRegistry::make(std::string_view name, Clip& clip) const {
   auto it = classes_.find(name);
@@ -76,7 +76,8 @@ std::unique_ptr<Script> ClassRegistry::make(std::string_view name, Clip& clip) c
 std::string ClassRegistry::check(std::string_view name, const ClipSymbol& clip,
                                  const ModuleData& module, const std::string& symbolId) const {
   auto it = classes_.find(name);
-  if (it == classes_.end()) return "clip '" + symbolId + "': unknown class '" + std::string(name) + "'";
+  if (it == classes_.end())
+    return "clip '" + symbolId + "': unknown class '" + std::string(name) + "'";
   ContractCheck check(clip, module, symbolId);
   if (it->second.contract) it->second.contract(check);
   return check.error();

@@ -29,7 +29,7 @@ class ContractCheck {
   ContractCheck& instance(const std::string& name, int frame = 1);
   ContractCheck& label(const std::string& label);
   ContractCheck& labelAt(const std::string& label, int frame);
-  ContractCheck& frame(int frame);  // the clip has at least this many frames
+  ContractCheck& frame(int frame);                     // the clip has at least this many frames
   ContractCheck& sound(const std::string& className);  // a library sound of the module
   ContractCheck& font(const std::string& family);
   // A class parameter that is an integer in [lo, hi]; returns it (or lo when absent).

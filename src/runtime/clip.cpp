@@ -46,9 +46,13 @@ Clip::Clip(Module& module, const ClipSymbol& symbol, std::string symbolId)
 
 Clip::~Clip() = default;
 
-int Clip::totalFrames() const { return symbol_->frames; }
+int Clip::totalFrames() const {
+  return symbol_->frames;
+}
 
-const nlohmann::json& Clip::params() const { return symbol_->params; }
+const nlohmann::json& Clip::params() const {
+  return symbol_->params;
+}
 
 int Clip::labelFrame(std::string_view label) const {
   auto it = symbol_->labels.find(std::string(label));
@@ -97,7 +101,9 @@ DisplayPtr Clip::instance(std::string_view name) const {
   return nullptr;
 }
 
-void Clip::attachScript(std::unique_ptr<Script> script) { script_ = std::move(script); }
+void Clip::attachScript(std::unique_ptr<Script> script) {
+  script_ = std::move(script);
+}
 
 void Clip::attachTimelineSound(std::unique_ptr<TimelineSound> sound) {
   sound_ = std::move(sound);
@@ -109,7 +115,9 @@ bool Clip::call(std::string_view operation) {
   return script_->call(operation);
 }
 
-void Clip::build() { syncPlacements(&pendingEnter_); }
+void Clip::build() {
+  syncPlacements(&pendingEnter_);
+}
 
 void Clip::enter() {
   if (ended_) return;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace shici {
 
 namespace {
@@ -15,8 +14,12 @@ Image::Image(cairo_surface_t* surface) : surface_(surface) {}
 Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);
 }
-int Image::width() const { return cairo_image_surface_get_width(surface_); }
-int Image::height() const { return cairo_image_surface_get_height(surface_); }
+int Image::width() const {
+  return cairo_image_surface_get_width(surface_);
+}
+int Image::height() const {
+  return cairo_image_surface_get_height(surface_);
+}
 int Image::alphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
   const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -32,7 +35,9 @@ int Image::alphaAt(int x, int y) const {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::markDirty() { g_dirty = true; }
+void DisplayObject::markDirty() {
+  g_dirty = true;
+}
 bool DisplayObject::takeDirty() {
   bool d = g_dirty;
   g_dirty = false;
@@ -109,7 +114,9 @@ Container::~Container() {
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
-void Container::addChild(DisplayPtr child) { addChildAt(std::move(child), children_.size()); }
+void Container::addChild(DisplayPtr child) {
+  addChildAt(std::move(child), children_.size());
+}
 
 void Container::addChildAt(DisplayPtr child, std::size_t index) {
   if (!child || child.get() == this) return;

@@ -124,7 +124,7 @@ class Container : public DisplayObject {
  public:
   ~Container() override;
 
-  void addChild(DisplayPtr child);             // topmost
+  void addChild(DisplayPtr child);                       // topmost
   void addChildAt(DisplayPtr child, std::size_t index);  // 0 = beneath all others
   bool removeChild(const DisplayObject* child);
   void removeAllChildren();

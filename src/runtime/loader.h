@@ -22,7 +22,7 @@ class Loader {
  public:
   struct Result {
     std::uint64_t ticket = 0;
-    std::string path;  // as resolved against the application folder
+    std::string path;                  // as resolved against the application folder
     std::unique_ptr<ModuleData> data;  // null on failure
     std::string error;
   };

@@ -35,20 +35,26 @@ Module::~Module() {
   if (!ended_) end();
 }
 
-const nlohmann::json& Module::params() const { return data_->rootClip().params; }
+const nlohmann::json& Module::params() const {
+  return data_->rootClip().params;
+}
 
 TimerId Module::startTimer(double ms, std::function<void()> fn) {
   return stage_.startTimer(id_, ms, std::move(fn));
 }
 
-void Module::cancelTimer(TimerId id) { stage_.cancelTimer(id); }
+void Module::cancelTimer(TimerId id) {
+  stage_.cancelTimer(id);
+}
 
 void Module::listen(std::string_view event, const void* owner, std::string_view handler,
                     std::function<void()> fn) {
   stage_.listen(id_, event, owner, handler, std::move(fn));
 }
 
-void Module::dispatch(std::string_view event) { stage_.dispatch(event); }
+void Module::dispatch(std::string_view event) {
+  stage_.dispatch(event);
+}
 
 void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn,
                     bool first) {
@@ -83,9 +89,15 @@ void Module::registerFont(std::string_view family) {
     stage_.error(data_->file + ": font '" + it->first + "' cannot be used: " + why);
 }
 
-void Module::trace(std::string_view text) { stage_.trace(text); }
-void Module::setFullScreen() { stage_.requestFullScreen(); }
-void Module::quit() { stage_.requestQuit(); }
+void Module::trace(std::string_view text) {
+  stage_.trace(text);
+}
+void Module::setFullScreen() {
+  stage_.requestFullScreen();
+}
+void Module::quit() {
+  stage_.requestQuit();
+}
 
 void Module::build() {
   auto root = std::dynamic_pointer_cast<Clip>(instantiate(data_->root));
@@ -110,7 +122,8 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
               Stage::kFps));
       }
       clip->build();
-      if (!s.clip.className.empty()) clip->attachScript(stage_.classes().make(s.clip.className, *clip));
+      if (!s.clip.className.empty())
+        clip->attachScript(stage_.classes().make(s.clip.className, *clip));
       object = clip;
       break;
     }

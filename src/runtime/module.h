@@ -77,7 +77,7 @@ class Module {
   void build();  // creates the root clip and runs its frame 1
   // A new instance of a symbol; `name` is its instance name (for a timeline sound's label).
   DisplayPtr instantiate(const std::string& symbolId, const std::string& name = {});
-  void track(const ClipPtr& clip);                      // every clip it creates
+  void track(const ClipPtr& clip);  // every clip it creates
   void tickClips();
   void end();  // unload and stop, recursively
   std::vector<ModuleHost*> hosts() const;

@@ -1,7 +1,7 @@
 #include "runtime/module_file.h"
 
-#include <zip.h>
 #include <ft2build.h>
+#include <zip.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -67,9 +67,10 @@ bool readEntry(zip_t* zip, const std::string& name, std::uint64_t limit,
 
 bool isInt(const json& j, long long lo, long long hi) {
   if (!j.is_number_integer() && !j.is_number_unsigned()) return false;
-  long long v = j.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(
-                                             j.get<std::uint64_t>(), 1ull << 62))
-                                       : j.get<long long>();
+  long long v =
+      j.is_number_unsigned()
+          ? static_cast<long long>(std::min<std::uint64_t>(j.get<std::uint64_t>(), 1ull << 62))
+          : j.get<long long>();
   return v >= lo && v <= hi;
 }
 
@@ -107,7 +108,8 @@ bool fontParses(const std::vector<std::uint8_t>& bytes) {
   FT_Library lib;
   if (FT_Init_FreeType(&lib)) return false;
   FT_Face face;
-  bool ok = FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
+  bool ok =
+      FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
   if (ok) FT_Done_Face(face);
   FT_Done_FreeType(lib);
   return ok;
@@ -160,8 +162,8 @@ class Reader {
   bool header(const json& j) {
     if (!j.contains("format") || j["format"] != 1) return bad("unsupported format version");
     const json* st = j.contains("stage") ? &j["stage"] : nullptr;
-    if (!st || !st->is_object() || st->value("width", 0) != 1920 || st->value("height", 0) != 1080 ||
-        st->value("fps", 0) != 24)
+    if (!st || !st->is_object() || st->value("width", 0) != 1920 ||
+        st->value("height", 0) != 1080 || st->value("fps", 0) != 24)
       return bad("the stage must be 1920 x 1080 at 24 frames a second");
     if (!j.contains("root") || !j["root"].is_string()) return bad("no root clip");
     return true;
@@ -220,9 +222,12 @@ class Reader {
       const char* key;
       double* value;
       double lo, hi;
-    } fields[] = {{"x", &out->x, -1e6, 1e6},         {"y", &out->y, -1e6, 1e6},
-                  {"sx", &out->sx, -1000, 1000},     {"sy", &out->sy, -1000, 1000},
-                  {"rotation", &out->rotation, -1e6, 1e6}, {"alpha", &out->alpha, 0, 1}};
+    } fields[] = {{"x", &out->x, -1e6, 1e6},
+                  {"y", &out->y, -1e6, 1e6},
+                  {"sx", &out->sx, -1000, 1000},
+                  {"sy", &out->sy, -1000, 1000},
+                  {"rotation", &out->rotation, -1e6, 1e6},
+                  {"alpha", &out->alpha, 0, 1}};
     for (auto& f : fields) {
       if (!k.contains(f.key)) continue;
       if (!isNum(k[f.key], f.lo, f.hi)) return bad(where + ": bad keyframe value '" + f.key + "'");
@@ -239,7 +244,8 @@ class Reader {
 
   bool clip(const std::string& id, const json& s, const ModuleData& data, ClipSymbol* c) {
     std::string where = "clip '" + id + "'";
-    if (!s.contains("frames") || !isInt(s["frames"], 1, kMaxFrames)) return bad(where + ": bad frame count");
+    if (!s.contains("frames") || !isInt(s["frames"], 1, kMaxFrames))
+      return bad(where + ": bad frame count");
     c->frames = s["frames"].get<int>();
     if (s.contains("labels")) {
       if (!s["labels"].is_object()) return bad(where + ": labels are not an object");
@@ -269,7 +275,8 @@ class Reader {
         return bad(where + ": timeline sound not in the module");
       c->sound = snd["sound"].get<std::string>();
       if (snd.contains("frame")) {
-        if (!isInt(snd["frame"], 1, c->frames)) return bad(where + ": timeline sound off the timeline");
+        if (!isInt(snd["frame"], 1, c->frames))
+          return bad(where + ": timeline sound off the timeline");
         c->soundFrame = snd["frame"].get<int>();
       }
     }
@@ -326,8 +333,9 @@ class Reader {
         if (!clip(id, s, data, &sym.clip)) return false;
       } else if (kind == "button") {
         sym.kind = Symbol::Kind::kButton;
-        for (auto [key, field] : {std::pair{"up", &sym.button.up}, std::pair{"over", &sym.button.over},
-                                  std::pair{"down", &sym.button.down}}) {
+        for (auto [key, field] :
+             {std::pair{"up", &sym.button.up}, std::pair{"over", &sym.button.over},
+              std::pair{"down", &sym.button.down}}) {
           if (!s.contains(key)) continue;
           if (!s[key].is_string()) return bad("button '" + id + "': look is not a symbol id");
           *field = s[key].get<std::string>();
@@ -335,11 +343,11 @@ class Reader {
         if (sym.button.up.empty()) return bad("button '" + id + "' has no up look");
         if (s.contains("hit")) {
           const json& h = s["hit"];
-          if (!h.is_array() || h.size() != 4 || !isNum(h[0], -1e6, 1e6) || !isNum(h[1], -1e6, 1e6) ||
-              !isNum(h[2], 0, 1e6) || !isNum(h[3], 0, 1e6))
+          if (!h.is_array() || h.size() != 4 || !isNum(h[0], -1e6, 1e6) ||
+              !isNum(h[1], -1e6, 1e6) || !isNum(h[2], 0, 1e6) || !isNum(h[3], 0, 1e6))
             return bad("button '" + id + "': bad hit area");
-          sym.button.hit = Rect{h[0].get<double>(), h[1].get<double>(), h[2].get<double>(),
-                                h[3].get<double>()};
+          sym.button.hit =
+              Rect{h[0].get<double>(), h[1].get<double>(), h[2].get<double>(), h[3].get<double>()};
         }
       } else if (kind == "bitmap") {
         sym.kind = Symbol::Kind::kBitmap;
@@ -540,8 +548,10 @@ std::vector<std::uint8_t> ModuleWriter::bytes() const {
   if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
     out.resize(st.size);
     zip_int64_t got = zip_source_read(buffer, out.data(), st.size);
-    if (got < 0) out.clear();
-    else out.resize(static_cast<std::size_t>(got));
+    if (got < 0)
+      out.clear();
+    else
+      out.resize(static_cast<std::size_t>(got));
     zip_source_close(buffer);
   }
   zip_source_free(buffer);
@@ -560,7 +570,8 @@ bool ModuleWriter::writeTo(const std::string& path, std::string* error) const {
   std::string tmp = path + ".part";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    if (!out || !out.write(reinterpret_cast<const char*>(data.data()),
+                           static_cast<std::streamsize>(data.size()))) {
       if (error) *error = "cannot write " + path;
       return false;
     }

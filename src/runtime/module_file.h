@@ -39,9 +39,9 @@ struct ClipSymbol {
   std::map<std::string, int> labels;
   std::string className;  // empty: a plain clip
   nlohmann::json params = nlohmann::json::object();
-  std::string sound;      // timeline sound name, empty for none
+  std::string sound;  // timeline sound name, empty for none
   int soundFrame = 1;
-  bool loop = true;       // false: stays on its last frame instead of passing to frame 1
+  bool loop = true;  // false: stays on its last frame instead of passing to frame 1
   std::vector<Placement> placements;
 
   int labelFrame(const std::string& label) const {
@@ -62,8 +62,8 @@ struct Symbol {
   Kind kind = Kind::kBitmap;
   ClipSymbol clip;
   ButtonSymbol button;
-  std::string bitmap;          // kBitmap: bitmap asset name
-  nlohmann::json block;        // kText: the block description
+  std::string bitmap;    // kBitmap: bitmap asset name
+  nlohmann::json block;  // kText: the block description
 };
 
 // Everything a module file holds, validated and with its assets decoded.

@@ -342,8 +342,8 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
   return sound;
 }
 
-bool encode(std::span<const float> samples, int channels, int rate,
-            std::vector<std::uint8_t>* out, std::string* error, double quality) {
+bool encode(std::span<const float> samples, int channels, int rate, std::vector<std::uint8_t>* out,
+            std::string* error, double quality) {
   if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000) {
     setError(error, "unsupported channel count or rate for Ogg Vorbis");
     return false;

@@ -131,8 +131,8 @@ void Stage::cancelTimer(TimerId id) {
   std::erase_if(timers_, [&](const Timer& t) { return t.id == id; });
 }
 
-void Stage::listen(OwnerId owner, std::string_view event, const void* key,
-                   std::string_view handler, std::function<void()> fn) {
+void Stage::listen(OwnerId owner, std::string_view event, const void* key, std::string_view handler,
+                   std::function<void()> fn) {
   for (auto& r : registrations_)
     if (r.event == event && r.key == key && r.handler == handler) return;
   registrations_.push_back(
@@ -206,7 +206,9 @@ std::uint64_t Stage::requestLoad(ModuleHost* host, const std::string& resolvedPa
   return ticket;
 }
 
-void Stage::cancelLoad(std::uint64_t ticket) { loads_.erase(ticket); }
+void Stage::cancelLoad(std::uint64_t ticket) {
+  loads_.erase(ticket);
+}
 
 void Stage::deliverLoads(bool wait) {
   Scope scope(*this);
@@ -247,8 +249,12 @@ void Stage::releaseLater(std::shared_ptr<Module> module) {
 bool Stage::moduleAlive(const Module* module) const {
   return std::find(modules_.begin(), modules_.end(), module) != modules_.end();
 }
-void Stage::registerModule(Module* m) { modules_.push_back(m); }
-void Stage::unregisterModule(Module* m) { std::erase(modules_, m); }
+void Stage::registerModule(Module* m) {
+  modules_.push_back(m);
+}
+void Stage::unregisterModule(Module* m) {
+  std::erase(modules_, m);
+}
 
 std::vector<Module*> Stage::loadedModules() const {
   std::vector<Module*> out;
@@ -271,7 +277,7 @@ Module* Stage::findModule(std::string_view name) const {
 std::string Stage::modulesLine() const {
   std::string line;
   std::function<void(const ModuleHost*, const std::string&)> walk = [&](const ModuleHost* h,
-                                                                          const std::string& folder) {
+                                                                        const std::string& folder) {
     auto add = [&](const std::string& path, bool loading) {
       std::filesystem::path p(path);
       std::string dir = p.parent_path().generic_string();
@@ -382,7 +388,9 @@ void Stage::requestFullScreen() {
   if (options_.onFullScreen) options_.onFullScreen();
 }
 
-void Stage::setWindowFullScreen(bool on) { fullScreen_ = on; }
+void Stage::setWindowFullScreen(bool on) {
+  fullScreen_ = on;
+}
 
 void Stage::requestQuit() {
   quit_ = true;

@@ -31,14 +31,14 @@ class FontLibrary;
 }
 
 struct StageOptions {
-  std::string appFolder;           // holds start.screen
-  bool waitForLoads = false;       // headless: a load finishes before the next tick
-  bool trace = false;              // write diagnostic trace lines
-  std::function<void(std::string_view)> traceSink;   // default: standard error
-  std::function<void(std::string_view)> errorSink;   // default: standard error
-  std::function<void()> onFullScreen;                 // the window's full-screen switch
+  std::string appFolder;      // holds start.screen
+  bool waitForLoads = false;  // headless: a load finishes before the next tick
+  bool trace = false;         // write diagnostic trace lines
+  std::function<void(std::string_view)> traceSink;  // default: standard error
+  std::function<void(std::string_view)> errorSink;  // default: standard error
+  std::function<void()> onFullScreen;               // the window's full-screen switch
   std::function<void()> onQuit;
-  std::unique_ptr<AudioEngine> audio;                 // default: virtual
+  std::unique_ptr<AudioEngine> audio;  // default: virtual
 };
 
 class Stage {

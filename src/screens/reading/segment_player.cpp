@@ -34,7 +34,8 @@ SegmentPlayer::SegmentPlayer(Clip& clip) : Script(clip) {
     // Keeps checking at every tick, before the tick's other handlers, until the fonts are
     // there; the check then takes itself off.
     if (!fontsRegistered_)
-      module().onTick(this, "fontCheck", [this] { fontCheck(); }, /*first=*/true);
+      module().onTick(
+          this, "fontCheck", [this] { fontCheck(); }, /*first=*/true);
     createBlocks();
   }
 
