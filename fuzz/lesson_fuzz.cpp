@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("shici-lesson-fuzz-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("shici-lesson-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return (dir / "lesson.toml").string();
   }();

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using shici::robot::ParsedLine;
-  ParsedLine parsed = shici::robot::parseLine(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  ParsedLine parsed =
+      shici::robot::parseLine(std::string_view(reinterpret_cast<const char*>(data), size));
   if (parsed.status == ParsedLine::Status::kError && parsed.error.empty()) std::abort();
   return 0;
 }

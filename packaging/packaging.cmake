@@ -18,6 +18,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Full-screen player for sixteen lessons on classical Chinese poems: pinyin reading, recitation, narrated introductions, appreciation and a fill-in activity, with the lessons included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "shici developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -83,6 +83,7 @@ LessonScene paintScene(const Lesson& l) {
   out.mist = std::move(layers.mist);
   out.moving = std::move(layers.moving);
   out.mistY = layers.mistY;
+  out.movingX = layers.movingX;
   out.movingY = layers.movingY;
   return out;
 }

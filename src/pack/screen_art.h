@@ -16,7 +16,7 @@ namespace shici::pack {
 struct LessonScene {
   Surface background, mist, near, moving;
   Surface half;  // the background at half size, for screens that show it faint or small
-  double mistY = 0, movingY = 0;
+  double mistY = 0, movingX = 0, movingY = 0;
 };
 LessonScene paintScene(const Lesson& lesson);
 

@@ -90,22 +90,24 @@ void buildCaidan(const LessonInput& in) {
   placePaper(m, root, 11, 1, end);
   // The scene fades in from paper over the first second.
   root.place("scene", 1, end, {Key{1, 0, 0, 0.0, 1, true}, Key{24, 0, 0, 1.0}});
-  // Mist drifts slowly across while the menu is up; it is gone under an open activity.
+  // Mist drifts across and a sail (or a bird, a leaf) moves in during the opening; both come
+  // to rest by the menu frame, so that a menu left open stands still and costs nothing.
   {
-    ClipBuilder mist(480);
-    mist.place("mist", 1, 480,
-               {Key{1, -160, scene.mistY, 0.8}, Key{240, 40, scene.mistY, 1.0},
-                Key{480, -160, scene.mistY, 0.8}});
+    ClipBuilder mist(M);
+    mist.playOnce();
+    mist.place("mist", 1, M, {Key{1, -240, scene.mistY, 0.6}, Key{M, 40, scene.mistY, 1.0}});
     m.clip("mist-drift", mist);
-    root.put("mist-drift", 0, 0, 1, M + 1);
+    root.put("mist-drift", 0, 0, 1, end);
   }
   if (scene.moving) {
-    ClipBuilder drift(960);
+    ClipBuilder drift(M);
+    drift.playOnce();
     double y = scene.movingY;
-    drift.place("moving", 1, 960,
-                {Key{1, -double(scene.moving.width()), y}, Key{960, kW + 40.0, y}});
+    double restX = scene.movingX > 0 ? scene.movingX : kW * 0.62;
+    drift.place("moving", 1, M,
+                {Key{1, restX - 420, y, 0.0}, Key{24, restX - 340, y, 1.0}, Key{M, restX, y, 1.0}});
     m.clip("moving-drift", drift);
-    root.put("moving-drift", 0, 0, 1, M + 1);
+    root.put("moving-drift", 0, 0, 1, end);
   }
   // The title brushes in on its panel, then the buttons rise one after another.
   const int titleFrom = 20, titleFrames = 24;

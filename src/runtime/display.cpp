@@ -230,7 +230,8 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
     if (w != image_->width() || h != image_->height()) {
       if (w <= 0 || h <= 0 || double(w) * h > 8192.0 * 8192.0) return;
       if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_surface_t* s =
+            cairo_image_surface_create(cairo_image_surface_get_format(image_->surface()), w, h);
         cairo_t* sc = cairo_create(s);
         cairo_scale(sc, double(w) / image_->width(), double(h) / image_->height());
         cairo_set_source_surface(sc, image_->surface(), 0, 0);

@@ -85,7 +85,7 @@ void Module::registerFont(std::string_view family) {
   auto it = data_->fonts.find(std::string(family));
   if (it == data_->fonts.end()) return;
   std::string why;
-  if (!stage_.fonts().add(it->first, it->second, &why))
+  if (!stage_.fonts().add(it->first, it->second, &why, id_))
     stage_.error(data_->file + ": font '" + it->first + "' cannot be used: " + why);
 }
 
@@ -180,6 +180,7 @@ void Module::end() {
   for (auto& w : clips_)
     if (auto c = w.lock()) c->end();
   stage_.endOwner(id_);
+  stage_.fonts().removeOwner(id_);
   for (auto& w : hosts_)
     if (auto h = w.lock()) h->unloadAndStop();
   stage_.unregisterModule(this);

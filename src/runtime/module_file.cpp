@@ -92,6 +92,29 @@ struct PngReader {
   }
 };
 
+// A bitmap without transparency is kept without an alpha channel, so that drawing it is a
+// plain copy rather than a blend.
+cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s) {
+  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return s;
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) != 0xFF) return s;
+  }
+  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(opaque);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return opaque;
+}
+
 std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return nullptr;
@@ -101,7 +124,7 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
     cairo_surface_destroy(s);
     return nullptr;
   }
-  return std::make_shared<Image>(s);
+  return std::make_shared<Image>(opaqueWhereItCan(s));
 }
 
 bool fontParses(const std::vector<std::uint8_t>& bytes) {

@@ -204,8 +204,7 @@ TEST_P(DamagedWhileRunning, Activity) {
   EXPECT_EQ(p.errors.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedWhileRunning,
-                         ::testing::Range(0, int(damages().size())),
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedWhileRunning, ::testing::Range(0, int(damages().size())),
                          [](const auto& info) {
                            std::string n;
                            for (char c : std::string(damages()[info.param].name)) {
@@ -305,8 +304,8 @@ TEST_F(AudioOutput, DeviceLostThenAnotherAppears) {
 // The player looks for its application folder beside its executable, so it runs from a
 // folder that has both.
 TEST(Player, NoDisplayIsOneLine) {
-  const fs::path dir = fs::path(SHICI_PLAYER).parent_path() /
-                       ("no-display-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::path(SHICI_PLAYER).parent_path() / ("no-display-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::error_code ec;
   fs::create_hard_link(SHICI_PLAYER, dir / "shici", ec);
@@ -315,8 +314,9 @@ TEST(Player, NoDisplayIsOneLine) {
 
   // A session's runtime folder, as a desktop login gives one; without it the Wayland
   // library SDL probes adds a complaint of its own.
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" +
-                              dir.string() + " " + (dir / "shici").string() + " 2>&1";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir.string() + " " +
+      (dir / "shici").string() + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

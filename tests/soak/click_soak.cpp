@@ -98,6 +98,8 @@ class Pupil {
   int returns() const { return returns_; }
   int clicks() const { return clicks_; }
   int restarts() const { return restarts_; }
+  // RSS at each return to the main menu: the same screen each time, so comparable.
+  const std::vector<long>& rssAtMain() const { return atMain_; }
   const std::vector<std::string>& errors() const { return errors_; }
 
  private:
@@ -179,8 +181,8 @@ class Pupil {
     for (DisplayObject* c : controls) {
       if (c->name() == "_out" && chance(200) != 0) continue;
       bool foreign = atMain && c->name().size() > 1 && c->name()[0] == 'a' &&
-                     std::find(mine_.begin(), mine_.end(),
-                               screens::numberAfterFirst(c->name())) == mine_.end();
+                     std::find(mine_.begin(), mine_.end(), screens::numberAfterFirst(c->name())) ==
+                         mine_.end();
       (reachable(c) && !foreign ? own : others).push_back(c);
     }
     // At a lesson menu, half the time an activity not opened yet, so that every shard
@@ -243,9 +245,10 @@ class Pupil {
 
   void checkReturn(int depthNow) {
     ++returns_;
-    const std::string where = "after a return to " + std::string(depthNow == 1 ? "main" : "caidan") +
-                              " at tick " + std::to_string(stage_->ticks()) + ": " +
-                              stage_->modulesLine();
+    if (depthNow == 1) atMain_.push_back(readMemory().rssKb);
+    const std::string where = "after a return to " +
+                              std::string(depthNow == 1 ? "main" : "caidan") + " at tick " +
+                              std::to_string(stage_->ticks()) + ": " + stage_->modulesLine();
     EXPECT_EQ(stage_->audio().soundingLines(), std::vector<std::string>{}) << where;
     int menus = 0, activities = 0;
     for (Module* m : stage_->loadedModules()) {
@@ -284,6 +287,7 @@ class Pupil {
   std::map<OwnerId, std::string> seen_;  // loaded modules not yet found ended
   std::set<std::string> visited_;        // "LESSON/ACTIVITY"
   std::vector<std::string> errors_;
+  std::vector<long> atMain_;
   std::uint64_t earlierTicks_ = 0;
   int returns_ = 0, clicks_ = 0, restarts_ = 0;
 };
@@ -304,6 +308,13 @@ TEST_P(ClickSoak, LeavesNothingBehind) {
               pupil.restarts());
   std::printf("soak shard %d: RSS start %ld kB end %ld kB; peak (VmHWM) start %ld kB end %ld kB\n",
               GetParam(), start.rssKb, end.rssKb, start.peakKb, end.peakKb);
+  if (!pupil.rssAtMain().empty()) {
+    const auto& m = pupil.rssAtMain();
+    std::printf(
+        "soak shard %d: RSS at the main menu: first %ld kB, last %ld kB, highest %ld kB (%zu "
+        "returns)\n",
+        GetParam(), m.front(), m.back(), *std::max_element(m.begin(), m.end()), m.size());
+  }
 
   EXPECT_EQ(pupil.errors(), std::vector<std::string>{});
   for (int lesson : pupil.mine()) {

@@ -36,18 +36,28 @@ TEST(FontLibrary, RefusesDataThatIsNoFont) {
   EXPECT_EQ(fonts.generation(), 0u);
 }
 
-TEST(FontLibrary, FirstRegistrationOfAFamilyWins) {
+// Every module carries its own subset of a family: the same module registering again keeps
+// its font, another module's font replaces it, and a module's end takes only its own away.
+TEST(FontLibrary, RegistrationsBelongToTheirModule) {
   Bytes pinyin = pinyinFont();
   Bytes chars = shici::testing::readBytes(pack::kCharacterFontPath);
   if (!pinyin || !chars) GTEST_SKIP() << "fonts not installed";
   FontLibrary fonts;
   std::string error;
-  ASSERT_TRUE(fonts.add("f", pinyin, &error)) << error;
+  ASSERT_TRUE(fonts.add("f", pinyin, &error, 1)) << error;
   auto first = fonts.find("f");
   EXPECT_EQ(fonts.generation(), 1u);
-  EXPECT_TRUE(fonts.add("f", chars, &error));
-  EXPECT_EQ(fonts.find("f"), first);
+  EXPECT_TRUE(fonts.add("f", chars, &error, 1));
+  EXPECT_EQ(fonts.find("f"), first) << "the same owner keeps its first font";
   EXPECT_EQ(fonts.generation(), 1u);
+
+  ASSERT_TRUE(fonts.add("f", chars, &error, 2));
+  auto second = fonts.find("f");
+  EXPECT_NE(second, first) << "a later module's font replaces an earlier one's";
+  fonts.removeOwner(1);
+  EXPECT_EQ(fonts.find("f"), second) << "the earlier module no longer holds the family";
+  fonts.removeOwner(2);
+  EXPECT_FALSE(fonts.has("f"));
   EXPECT_EQ(fonts.find("g"), nullptr);
 }
 

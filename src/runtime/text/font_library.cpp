@@ -47,8 +47,9 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() = default;
 
 bool FontLibrary::add(const std::string& family,
-                      std::shared_ptr<const std::vector<std::uint8_t>> data, std::string* error) {
-  if (has(family)) return true;
+                      std::shared_ptr<const std::vector<std::uint8_t>> data, std::string* error,
+                      std::uint64_t owner) {
+  if (has(family) && owners_[family] == owner) return true;
   if (!ft_) return fail(error, "font \"" + family + "\": the font engine did not start");
   if (!data || data->empty()) return fail(error, "font \"" + family + "\": no data");
 
@@ -93,10 +94,25 @@ bool FontLibrary::add(const std::string& family,
     return fail(error, "font \"" + family + "\": cannot be drawn");
   }
 
-  fonts_.emplace(family, std::move(font));
+  fonts_[family] = std::move(font);
+  owners_[family] = owner;
   ++generation_;
   DisplayObject::markDirty();  // blocks waiting for this font can now be drawn
   return true;
+}
+
+void FontLibrary::removeOwner(std::uint64_t owner) {
+  bool removed = false;
+  for (auto it = owners_.begin(); it != owners_.end();) {
+    if (it->second == owner) {
+      fonts_.erase(it->first);
+      it = owners_.erase(it);
+      removed = true;
+    } else {
+      ++it;
+    }
+  }
+  if (removed) ++generation_;
 }
 
 std::shared_ptr<const Font> FontLibrary::find(const std::string& family) const {

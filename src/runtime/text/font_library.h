@@ -46,10 +46,14 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
-  // Registers a TrueType/OpenType font under `family`. Refuses data that is not a usable
-  // scalable font. A family that is already registered keeps its first font; that is no error.
+  // Registers a TrueType/OpenType font under `family` for `owner` (a module's id; 0 for none).
+  // Refuses data that is not a usable scalable font. The same owner registering a family again
+  // keeps its first font; another owner's font replaces it, since every module carries its own
+  // subset of a family and its text must be set with that one.
   bool add(const std::string& family, std::shared_ptr<const std::vector<std::uint8_t>> data,
-           std::string* error);
+           std::string* error, std::uint64_t owner = 0);
+  // Forgets the fonts that `owner` registered and still holds (its module has ended).
+  void removeOwner(std::uint64_t owner);
   bool has(const std::string& family) const { return fonts_.count(family) != 0; }
   // Grows with every registration, so that users can tell cheaply whether to look again.
   std::uint64_t generation() const { return generation_; }
@@ -59,6 +63,7 @@ class FontLibrary {
  private:
   std::shared_ptr<FT_LibraryRec_> ft_;  // shared with the faces that cairo may keep
   std::map<std::string, std::shared_ptr<const Font>> fonts_;
+  std::map<std::string, std::uint64_t> owners_;
   std::uint64_t generation_ = 0;
 };
 

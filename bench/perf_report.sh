@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Prints the performance report's figures for a release build:
+#   bench/perf_report.sh [BUILD_DIR]      (default build/release)
+# Needs the build's shici, shici-robot, shici_bench and app/ folder, and xvfb-run for the
+# real player's figures. Timings are medians of a few runs on this machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/release}")
+robot=$build/shici-robot
+player=$build/shici
+bench=$build/shici_bench
+app=$(grep -E '^SHICI_APP_DIR:PATH=' "$build/CMakeCache.txt" | cut -d= -f2- || true)
+[ -n "$app" ] || app=$build/app
+for f in "$robot" "$player" "$bench" "$app/start.screen"; do
+  [ -e "$f" ] || { echo "perf_report: $f is missing; build the release preset first" >&2; exit 1; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# Wall time in ms of the robot running the script on standard input.
+robot_ms() {
+  local t0 t1
+  t0=$(now_ms)
+  "$robot" --app "$app" >/dev/null 2>&1
+  t1=$(now_ms)
+  echo $((t1 - t0))
+}
+runs() {  # runs N SCRIPT-TEXT: the median robot time
+  local n=$1 script=$2
+  for _ in $(seq "$n"); do printf '%b' "$script" | robot_ms; done | median
+}
+
+echo "shici performance report ($(nproc) cores, $(uname -m))"
+echo
+
+# 1. Process start to the start-up screen's first frame: the robot opens start.screen at
+#    time 0 exactly as the player does; its first frame drawn at full size and written out.
+ready=$(runs 5 "tick 1\n")
+shot=$(runs 5 "tick 1\nscreenshot $tmp/first.png\n")
+echo "start to first frame of the start-up screen: ${ready} ms to its first tick (robot: process start, load, build), plus one full draw (below); ${shot} ms with that frame drawn and written as a PNG"
+
+# 2. The 2000 ms start-up to the main menu: the tick on which main is ready (virtual time,
+#    so the load's own cost does not show), and what loading main.screen costs on the wall.
+ready_tick=$(printf 'wait 1950\n%s' "$(for _ in $(seq 6); do printf 'tick\nmodules\n'; done)" |
+  "$robot" --app "$app" 2>/dev/null | grep -n 'modules: start > main$' | head -1 | cut -d: -f1)
+before=$(runs 5 "wait 1990\n")
+after=$(runs 5 "wait 2010\n")
+echo "start-up to main menu: main ready on tick $((1950 * 24 / 1000 + ready_tick)) (~$(((1950 * 24 / 1000 + ready_tick) * 1000 / 24)) ms virtual); loading and building main.screen adds $((after - before)) ms of wall time (one frame is 41.7 ms)"
+
+# 3. and 4. from the benchmarks.
+"$bench" --benchmark_filter='BM_ScreensLoadLargestReading|BM_ScreensReadingTickAndRender|BM_ScreensFullRenderOfReading|BM_StartToFirstSample' \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json \
+  2>/dev/null >"$tmp/bench.json"
+pick() {  # NAME FIELD: the median run's value (times in the benchmark's own unit)
+  python3 -c 'import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+print(next(r[sys.argv[3]] for r in runs
+           if r["run_name"].split("/")[0] == sys.argv[2] and r.get("aggregate_name") == "median"))' \
+    "$tmp/bench.json" "$1" "$2"
+}
+fmt() { printf '%.2f' "$1"; }
+echo "load to ready of the largest zhengdu (lesson 1): $(fmt "$(pick BM_ScreensLoadLargestReading real_time)") ms"
+echo "tick + render with the reading screen playing: $(fmt "$(pick BM_ScreensReadingTickAndRender real_time)") us a tick (full 1920x1080 redraw of it: $(fmt "$(pick BM_ScreensFullRenderOfReading real_time)") ms)"
+
+# 5. Peak memory with the largest lesson open: every activity of it in turn, in the robot
+#    (the player adds its window canvas, 8 MB at 1920x1080).
+largest=$(du -s "$app"/Menu/lession* | sort -n | tail -1 | sed 's/.*lession//')
+script="wait 2500\nclick main/a$largest\nwait 6000\n"
+for a in 1 2 3 4 5; do script+="click caidan/a$a\nwait 8000\nscreenshot $tmp/a$a.png\nclick */_back\nwait 1000\n"; done
+printf '%b' "$script" >"$tmp/largest.robot"
+peak=$(/usr/bin/time -f '%M' "$robot" --app "$app" "$tmp/largest.robot" 2>&1 >/dev/null | tail -1)
+echo "peak memory with the largest lesson (lesson $largest) open, each activity in turn: $((peak / 1024)) MB (robot)"
+
+# 6. Idle CPU: the real player on a virtual display, its main menu standing still; CPU
+#    time over five seconds once the start-up is over.
+if command -v xvfb-run >/dev/null; then
+  cat >"$tmp/idle.sh" <<EOF
+SDL_AUDIODRIVER=dummy "$player" 2>"$tmp/player.err" &
+pid=\$!
+sleep 4
+[ -e /proc/\$pid/stat ] || { echo "- - -"; exit; }
+a=\$(awk '{print \$14 + \$15}' /proc/\$pid/stat)
+rss_a=\$(awk '/VmHWM/ {print \$2}' /proc/\$pid/status)
+sleep 5
+b=\$(awk '{print \$14 + \$15}' /proc/\$pid/stat)
+rss=\$(awk '/VmHWM/ {print \$2}' /proc/\$pid/status)
+kill \$pid; wait \$pid 2>/dev/null || true
+echo "\$a \$b \$rss"
+EOF
+  read -r a b rss < <(xvfb-run -a -s '-screen 0 1920x1080x24' bash "$tmp/idle.sh")
+  hz=$(getconf CLK_TCK)
+  if [ "$a" = - ]; then
+    echo "idle CPU: the player did not keep running: $(head -1 "$tmp/player.err")"
+  else
+    echo "idle CPU with the main menu standing: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", d / hz / 5 * 100}') % of a core (player under Xvfb, 5 s; peak RSS $((rss / 1024)) MB)"
+  fi
+else
+  echo "idle CPU: xvfb-run not found, skipped"
+fi
+
+# 7. Click to sound: a start waits at most one mix block for the next callback, then that
+#    block is one device buffer ahead of the speaker.
+echo "click to sound: $(fmt "$(pick BM_StartToFirstSample real_time)") us from start to the first mixed sample; $(fmt "$(pick BM_StartToFirstSample block_ms)") ms blocks, at most $(fmt "$(pick BM_StartToFirstSample click_to_sound_ms)") ms to the speaker"

@@ -1,0 +1,59 @@
+// Every reading module carries its own subsets of the two page fonts under the same family
+// names. A page opened after another lesson's must look exactly as when opened first.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "robot/robot.h"
+#include "robot/robot_script.h"
+#include "runtime/stage.h"
+#include "screens/registry.h"
+
+namespace shici {
+namespace {
+
+std::vector<unsigned char> pageAfter(const std::string& script) {
+  ClassRegistry classes;
+  registerScreens(classes);
+  StageOptions o;
+  o.appFolder = SHICI_APP;
+  o.waitForLoads = true;
+  o.errorSink = [](std::string_view) {};
+  Stage stage(std::move(o), classes);
+  stage.open();
+  std::ostringstream out, err;
+  robot::Robot robot(stage, out, err);
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    auto parsed = robot::parseLine(line);
+    if (parsed.status == robot::ParsedLine::Status::kCommand) robot.execute(parsed.command);
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(s);
+  stage.render(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(s) * Stage::kHeight);
+  cairo_surface_destroy(s);
+  return pixels;
+}
+
+TEST(PageFonts, APageLooksTheSameAfterAnotherLessonsPage) {
+  if (!std::filesystem::exists(std::string(SHICI_APP) + "/main.screen"))
+    GTEST_SKIP() << "no packed application folder";
+  const std::string lesson2 = "click main/a2\nwait 6000\nclick caidan/a2\nwait 2000\n";
+  auto first = pageAfter("wait 2000\n" + lesson2);
+  auto later = pageAfter(
+      "wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick zhengdu/_back\n"
+      "click caidan/_back\n" +
+      lesson2);
+  EXPECT_TRUE(first == later) << "lesson 2's page differs after lesson 1's page was open";
+}
+
+}  // namespace
+}  // namespace shici
