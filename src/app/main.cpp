@@ -2,6 +2,10 @@
 // and runs the start-up module on the wall clock until the main menu quits.
 
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -63,6 +67,11 @@ int play() {
 }  // namespace
 
 int main() {
+#ifdef __GLIBC__
+  // The loader thread decodes large assets; one malloc arena lets their memory be reused by
+  // every later module instead of sitting in a second arena.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   // Nothing below is meant to throw; this only turns a surprise into one line and a status.
   try {
     return play();

@@ -28,14 +28,16 @@ void buildStart(const std::string& outDir, const Fonts& fonts) {
   auto screen = startupScreen(fonts);
   m.bitmap("startup", screen.get());
   // The stroke under the title draws itself over the 2000 ms, then rests.
-  constexpr int kStrokeFrames = 40;
-  ClipBuilder stroke(kStrokeFrames);
+  // Twelve stages of the stroke, each held for three frames: smooth enough for a brush, and
+  // the start-up module, which stays loaded all day, keeps few bitmaps.
+  constexpr int kStrokeSteps = 12, kHold = 3;
+  ClipBuilder stroke(kStrokeSteps * kHold + 4);
   stroke.playOnce();
-  for (int f = 1; f <= kStrokeFrames; ++f) {
-    double progress = std::min(1.0, double(f) / (kStrokeFrames - 4));
-    auto s = brushStroke(progress);
-    std::string id = m.bitmap("stroke" + std::to_string(f), s.get());
-    stroke.put(id, 0, 0, f, f);
+  for (int k = 1; k <= kStrokeSteps; ++k) {
+    auto s = brushStroke(double(k) / kStrokeSteps);
+    std::string id = m.bitmap("stroke" + std::to_string(k), s.get());
+    int from = (k - 1) * kHold + 1;
+    stroke.put(id, 0, 0, from, k == kStrokeSteps ? stroke.frameCount() : from + kHold - 1);
   }
   m.clip("stroke", stroke);
   ClipBuilder root(1);
@@ -110,17 +112,19 @@ void buildCaidan(const LessonInput& in) {
     root.put("moving-drift", 0, 0, 1, end);
   }
   // The title brushes in on its panel, then the buttons rise one after another.
-  const int titleFrom = 20, titleFrames = 24;
+  const int titleFrom = 20, titleSteps = 8, titleHold = 3;
   m.bitmap("title-panel", paperPanel(700, 240).get());
-  root.place("title-panel", titleFrom, end,
-             {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
+  // Twice over, so that nothing of the scene (a sun, a moon) shows through the title.
+  for (int layer = 0; layer < 2; ++layer)
+    root.place("title-panel", titleFrom, end,
+               {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
   {
-    ClipBuilder brush(titleFrames);
+    ClipBuilder brush(titleSteps * titleHold);
     brush.playOnce();
-    for (int f = 1; f <= titleFrames; ++f) {
-      auto s =
-          titleBrush(fonts, l.title, authorLine(l), std::min(1.0, double(f) / (titleFrames - 2)));
-      brush.put(m.bitmap("title" + std::to_string(f), s.get()), 0, 0, f, f);
+    for (int k = 1; k <= titleSteps; ++k) {
+      auto s = titleBrush(fonts, l.title, authorLine(l), double(k) / titleSteps);
+      int from = (k - 1) * titleHold + 1;
+      brush.put(m.bitmap("title" + std::to_string(k), s.get()), 0, 0, from, from + titleHold - 1);
     }
     m.clip("title-brush", brush);
     root.put("title-brush", 240, 50, titleFrom, end);

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <iostream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "runtime/loader.h"
 #include "runtime/module_file.h"
 #include "runtime/text/font_library.h"
@@ -17,11 +21,18 @@ class Stage::Scope {
   explicit Scope(Stage& s) : s_(s) { ++s_.depth_; }
   ~Scope() {
     if (--s_.depth_ > 0) return;
+    bool released = false;
     while (!s_.graveyard_.empty()) {
       auto dead = std::move(s_.graveyard_);
       s_.graveyard_.clear();
       dead.clear();
+      released = true;
     }
+#ifdef __GLIBC__
+    // A module's bitmaps and sounds are large and short-lived; hand their pages back, so that
+    // a player left running all day stays at the size of what it shows.
+    if (released) malloc_trim(0);
+#endif
   }
 
  private:
