@@ -72,10 +72,12 @@ std::unique_ptr<Window> Window::open(std::string* error) {
 
 Window::~Window() = default;
 
-void Window::setFullScreen() {
+bool Window::setFullScreen() {
   if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "shici: full screen refused, staying windowed: %s\n", SDL_GetError());
+    return false;
   }
+  return true;
 }
 
 Point Window::toStage(int windowX, int windowY) const {

@@ -51,7 +51,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Full screen at the desktop's mode; when refused, stays windowed and says so once.
-  void setFullScreen();
+  // False, with one line on standard error, when the display refuses.
+  bool setFullScreen();
 
   // Stage coordinates of a point in window coordinates (mouse events), and whether it
   // lies on the stage rather than on a bar.
