@@ -41,7 +41,8 @@ void buildStart(const std::string& outDir, const Fonts& fonts) {
   }
   m.clip("stroke", stroke);
   ClipBuilder root(1);
-  root.bindClass("start");
+  // The main menu is read ahead during the 2000 ms, so that it shows the moment it is loaded.
+  root.bindClass("start", {{"preload", nlohmann::json::array({"main.screen"})}});
   root.put("startup", 0, 0, 1, 1);
   root.put("stroke", kStrokeX, kStrokeY, 1, 1);
   m.root(root);

@@ -24,6 +24,26 @@ void Loader::request(std::uint64_t ticket, std::string path) {
   wake_.notify_one();
 }
 
+void Loader::prefetch(std::string path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (prefetched_.count(path)) return;
+    prefetched_[path];
+    queue_.emplace_back(0, std::move(path));
+  }
+  wake_.notify_one();
+}
+
+std::int64_t Loader::stampOf(const std::string& path) const {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::path(appFolder_) / path;
+  auto size = std::filesystem::file_size(full, ec);
+  if (ec) return -1;
+  auto time = std::filesystem::last_write_time(full, ec);
+  if (ec) return -1;
+  return static_cast<std::int64_t>(size) * 1000003 + time.time_since_epoch().count();
+}
+
 std::vector<Loader::Result> Loader::take(bool wait) {
   std::unique_lock lock(mutex_);
   if (wait) done_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -52,10 +72,32 @@ void Loader::run() {
     r.ticket = job.first;
     r.path = job.second;
     std::string full = (std::filesystem::path(appFolder_) / job.second).string();
-    r.data = readModuleFile(full, classes_, &r.error);
+    bool fromPrefetch = false;
+    if (r.ticket != 0) {
+      std::lock_guard lock(mutex_);
+      auto it = prefetched_.find(r.path);
+      if (it != prefetched_.end() && it->second.done && it->second.stamp == stampOf(r.path)) {
+        r.data = std::move(it->second.data);
+        r.error = std::move(it->second.error);
+        fromPrefetch = r.data != nullptr;
+      }
+      if (it != prefetched_.end() && it->second.done) prefetched_.erase(it);
+    }
+    if (!fromPrefetch) {
+      std::int64_t stamp = stampOf(r.path);
+      r.data = readModuleFile(full, classes_, &r.error);
+      if (r.ticket == 0) {
+        std::lock_guard lock(mutex_);
+        Prefetched& p = prefetched_[r.path];
+        p.data = std::move(r.data);
+        p.error = std::move(r.error);
+        p.stamp = stamp;
+        p.done = true;
+      }
+    }
     {
       std::lock_guard lock(mutex_);
-      results_.push_back(std::move(r));
+      if (r.ticket != 0) results_.push_back(std::move(r));
       --busy_;
     }
     done_.notify_all();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ class Loader {
   Loader& operator=(const Loader&) = delete;
 
   void request(std::uint64_t ticket, std::string path);
+  // Reads a module in the background ahead of its load; a later request for the same path
+  // takes the result at once. A file that changed in between is read again.
+  void prefetch(std::string path);
   // Results that are ready; with `wait`, first waits until every request is done.
   std::vector<Result> take(bool wait);
   bool idle() const;
@@ -44,7 +48,16 @@ class Loader {
   const ClassRegistry& classes_;
   mutable std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::deque<std::pair<std::uint64_t, std::string>> queue_;
+  struct Prefetched {
+    std::unique_ptr<ModuleData> data;
+    std::string error;
+    std::int64_t stamp = 0;  // the file's size and time when it was read
+    bool done = false;
+  };
+  std::int64_t stampOf(const std::string& path) const;
+
+  std::deque<std::pair<std::uint64_t, std::string>> queue_;  // ticket 0: a prefetch
+  std::map<std::string, Prefetched> prefetched_;
   std::vector<Result> results_;
   int busy_ = 0;
   bool stopping_ = false;

@@ -244,6 +244,10 @@ void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
   ClipPtr root = module->root();
   if (!root) return;
   addChild(root);
+  // Modules the content says will be wanted soon are read ahead, off the main thread.
+  if (auto it = module->params().find("preload"); it != module->params().end() && it->is_array())
+    for (const auto& path : *it)
+      if (path.is_string()) stage_.prefetch(module->folder() + path.get<std::string>());
   root->enter();
   // The ready notice comes after frame 1 has run and before the clip moves on.
   if (module->ended() || module_ != module) return;

@@ -221,6 +221,12 @@ void Stage::cancelLoad(std::uint64_t ticket) {
   loads_.erase(ticket);
 }
 
+void Stage::prefetch(const std::string& resolvedPath) {
+  std::filesystem::path p = std::filesystem::path(resolvedPath).lexically_normal();
+  if (p.is_absolute() || p.empty() || *p.begin() == "..") return;
+  loader_->prefetch(p.generic_string());
+}
+
 void Stage::deliverLoads(bool wait) {
   Scope scope(*this);
   for (;;) {

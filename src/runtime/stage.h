@@ -112,6 +112,7 @@ class Stage {
   void endOwner(OwnerId owner);  // drops its timers, registrations and tick handlers
   std::uint64_t requestLoad(ModuleHost* host, const std::string& resolvedPath);
   void cancelLoad(std::uint64_t ticket);
+  void prefetch(const std::string& resolvedPath);
   void releaseLater(std::shared_ptr<Module> module);
   bool moduleAlive(const Module* module) const;
   void registerModule(Module* m);
