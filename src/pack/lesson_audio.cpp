@@ -199,7 +199,7 @@ bool recorded(const Lesson& lesson, const std::string& name, Pcm* out) {
     auto data = readSoundFile(p.string(), &error);
     if (!data) throw std::runtime_error(p.string() + ": " + error);
     out->rate = SoundData::kRate;
-    out->channels = 2;
+    out->channels = data->channels;
     out->samples = data->samples;
     *out = mono(*out);
     return true;
@@ -252,15 +252,5 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
   return a;
 }
 
-SoundData toSoundData(const Pcm& in) {
-  SoundData out;
-  Pcm m = resampled(mono(in), SoundData::kRate);
-  out.samples.resize(m.samples.size() * 2);
-  for (std::size_t i = 0; i < m.samples.size(); ++i) {
-    out.samples[2 * i] = m.samples[i];
-    out.samples[2 * i + 1] = m.samples[i];
-  }
-  return out;
-}
 
 }  // namespace shici::pack

@@ -58,9 +58,6 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
 // Sentences of a prose text, each with its closing mark.
 std::vector<std::string> sentencesOf(const std::string& prose);
 
-// The runtime's 48 kHz stereo form of a mono or stereo buffer.
-SoundData toSoundData(const Pcm& pcm);
-
 // A recorded replacement for `name` (audio/NAME.wav or audio/NAME.ogg in the lesson folder).
 bool recorded(const Lesson& lesson, const std::string& name, Pcm* out);
 

@@ -191,6 +191,14 @@ void Mixer::run(std::size_t frames, Render render) {
 void Mixer::mix(float* out, std::size_t frames) {
   std::fill(out, out + frames * 2, 0.0f);
   run(frames, [out](const SoundData& data, std::size_t at, std::size_t n) {
+    if (data.channels == 1) {
+      const float* in = data.samples.data() + at;
+      for (std::size_t i = 0; i < n; ++i) {
+        out[2 * i] += in[i];
+        out[2 * i + 1] += in[i];
+      }
+      return;
+    }
     const float* in = data.samples.data() + at * 2;
     for (std::size_t i = 0; i < n * 2; ++i) out[i] += in[i];
   });

@@ -239,9 +239,9 @@ double besselI0(double x) {
 // Windowed-sinc (Kaiser) resampling of interleaved stereo, done once at decode time. The
 // ratio is kept as an exact fraction so that long sounds do not drift; the kernel has one
 // phase per distinct output position when there are few, as for every common rate.
-std::vector<float> resampleStereo(const std::vector<float>& in, int rate) {
+std::vector<float> resample(const std::vector<float>& in, int channels, int rate) {
   const int out = SoundData::kRate;
-  std::size_t inFrames = in.size() / 2;
+  const std::size_t inFrames = in.size() / channels;
   std::uint64_t g = std::gcd(rate, out);
   std::uint64_t p = rate / g, q = out / g;  // input step per output frame: p / q
   std::size_t outFrames = std::size_t((std::uint64_t(inFrames) * q + p / 2) / p);
@@ -270,10 +270,10 @@ std::vector<float> resampleStereo(const std::vector<float>& in, int rate) {
   }
 
   // Zero frames on both sides spare the inner loop any bounds checks.
-  std::vector<float> padded(in.size() + std::size_t(half) * 4 + 8, 0.0f);
-  std::copy(in.begin(), in.end(), padded.begin() + half * 2);
+  std::vector<float> padded(in.size() + std::size_t(half) * 2 * channels + 4 * channels, 0.0f);
+  std::copy(in.begin(), in.end(), padded.begin() + half * channels);
 
-  std::vector<float> result(outFrames * 2);
+  std::vector<float> result(outFrames * channels);
   for (std::size_t n = 0; n < outFrames; ++n) {
     std::uint64_t pos = n * p;
     std::uint64_t ip = pos / q, rem = pos % q;
@@ -281,7 +281,13 @@ std::vector<float> resampleStereo(const std::vector<float>& in, int rate) {
     if (j == phases) ++ip, j = 0;
     const float* k = kernel.data() + j * width;
     // Input frame ip - half + 1 sits at padded frame ip + 1.
-    const float* x = padded.data() + (ip + 1) * 2;
+    const float* x = padded.data() + (ip + 1) * channels;
+    if (channels == 1) {
+      float m = 0;
+      for (int t = 0; t < width; ++t) m += k[t] * x[t];
+      result[n] = m;
+      continue;
+    }
     float l = 0, r = 0;
     for (int t = 0; t < width; ++t) {
       l += k[t] * x[2 * t];
@@ -320,13 +326,19 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
   const std::size_t maxFrames = std::size_t(kMaxSeconds * info.samplerate);
   constexpr std::size_t kChunk = 4096;
   std::vector<float> chunk(kChunk * info.channels);
+  // Mono stays mono; anything wider is folded to stereo.
+  const int channels = info.channels == 1 ? 1 : 2;
   std::vector<float> stereo;
-  if (info.frames > 0 && std::size_t(info.frames) <= maxFrames) stereo.reserve(info.frames * 2);
+  if (info.frames > 0 && std::size_t(info.frames) <= maxFrames)
+    stereo.reserve(info.frames * channels);
   for (;;) {
     sf_count_t got = sf_readf_float(sf.get(), chunk.data(), kChunk);
     if (got <= 0) break;
-    appendStereo(chunk.data(), std::size_t(got), info.channels, &stereo);
-    if (stereo.size() / 2 > maxFrames) {
+    if (channels == 1)
+      stereo.insert(stereo.end(), chunk.begin(), chunk.begin() + got);
+    else
+      appendStereo(chunk.data(), std::size_t(got), info.channels, &stereo);
+    if (stereo.size() / channels > maxFrames) {
       setError(error, "sound longer than " + std::to_string(int(kMaxSeconds / 60)) + " minutes");
       return nullptr;
     }
@@ -337,8 +349,10 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
   }
 
   auto sound = std::make_shared<SoundData>();
-  sound->samples = info.samplerate == SoundData::kRate ? std::move(stereo)
-                                                       : resampleStereo(stereo, info.samplerate);
+  sound->channels = channels;
+  sound->samples = info.samplerate == SoundData::kRate
+                       ? std::move(stereo)
+                       : resample(stereo, channels, info.samplerate);
   return sound;
 }
 
@@ -407,7 +421,7 @@ bool encodeOggVorbis(const SoundData& sound, std::vector<std::uint8_t>* out, std
                      double quality) {
   if (!out) return false;
   try {
-    return encode(sound.samples, 2, SoundData::kRate, out, error, quality);
+    return encode(sound.samples, sound.channels, SoundData::kRate, out, error, quality);
   } catch (const std::exception& e) {
     setError(error, std::string("Ogg Vorbis encoding failed (") + e.what() + ")");
   }

@@ -15,11 +15,13 @@ namespace shici {
 
 class Mixer;
 
-// Decoded audio, 48 kHz interleaved stereo float.
+// Decoded audio, 48 kHz interleaved float, mono or stereo (speech stays mono: half the
+// memory of a long recording).
 struct SoundData {
   static constexpr int kRate = 48000;
-  std::vector<float> samples;  // frames * 2
-  std::size_t frames() const { return samples.size() / 2; }
+  int channels = 2;            // 1 or 2
+  std::vector<float> samples;  // frames * channels
+  std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
   double durationMs() const { return frames() * 1000.0 / kRate; }
 };
 

@@ -283,7 +283,8 @@ TEST(SoundCodecTest, OggRoundTripKeepsLengthAndLevelAndIsReproducible) {
   EXPECT_NEAR(rms(*back, 4800, 43200, 1), 0.5 / std::sqrt(2.0), 0.02);
 }
 
-TEST(SoundCodecTest, MonoAtAnotherRateBecomesStereoAt48k) {
+// Speech is mono: it stays mono (half the memory), resampled once to 48 kHz.
+TEST(SoundCodecTest, MonoAtAnotherRateStaysMonoAt48k) {
   constexpr int kRate = 22050;
   std::vector<std::int16_t> samples(kRate);  // one second of 1 kHz
   for (int i = 0; i < kRate; ++i)
@@ -291,14 +292,16 @@ TEST(SoundCodecTest, MonoAtAnotherRateBecomesStereoAt48k) {
   std::string error;
   auto sound = decodeSound(wav(kRate, 1, samples), &error);
   ASSERT_TRUE(sound) << error;
+  EXPECT_EQ(sound->channels, 1);
   EXPECT_NEAR(double(sound->frames()), 48'000, 1.0);
   double expected = 16000.0 / 32768 / std::sqrt(2.0);
-  EXPECT_NEAR(rms(*sound, 4800, 43200, 0), expected, 0.01 * expected);
-  EXPECT_NEAR(rms(*sound, 4800, 43200, 1), expected, 0.01 * expected);
-  // Still 1 kHz: one cycle every 48 output frames.
-  double lag = 0;
-  for (std::size_t i = 4800; i < 43200; ++i)
-    lag += sound->samples[2 * i] * sound->samples[2 * (i + 48)];
+  double sum = 0, lag = 0;
+  for (std::size_t i = 4800; i < 43200; ++i) {
+    sum += sound->samples[i] * sound->samples[i];
+    // Still 1 kHz: one cycle every 48 output frames.
+    lag += sound->samples[i] * sound->samples[i + 48];
+  }
+  EXPECT_NEAR(std::sqrt(sum / (43200 - 4800)), expected, 0.01 * expected);
   EXPECT_NEAR(lag / (43200 - 4800), expected * expected, 0.01 * expected * expected);
 }
 
