@@ -95,10 +95,10 @@ std::vector<std::string> codePoints(const std::string& utf8) {
 
 // The engine quietly ignores an unknown variant, which would hide a typo in a preset.
 bool variantExists(const std::string& variant) {
-  espeak_VOICE spec{};
-  spec.languages = "variant";
+  espeak_VOICE query{};
+  query.languages = "variant";
   const std::string id = "!v/" + variant;
-  for (const espeak_VOICE** v = espeak_ListVoices(&spec); v && *v; ++v) {
+  for (const espeak_VOICE** v = espeak_ListVoices(&query); v && *v; ++v) {
     if ((*v)->identifier && id == (*v)->identifier) return true;
   }
   return false;

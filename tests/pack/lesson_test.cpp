@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lesson_files.h"
+
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +11,7 @@
 namespace shici::pack {
 namespace {
 
-std::string lessonPath(int n) {
-  char folder[8];
-  std::snprintf(folder, sizeof folder, "%02d", n);
-  return std::string(SHICI_SOURCE_DIR) + "/content/lessons/" + folder + "/lesson.toml";
-}
+using shici::testing::lessonPath;
 
 TEST(ReadLesson, ReadsEveryFieldOfTheSevenSegmentLesson) {
   Lesson lesson;
