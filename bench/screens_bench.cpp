@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -53,10 +54,20 @@ void BM_ScreensReadingTickAndRender(benchmark::State& state) {
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
   cairo_t* cr = cairo_create(s);
   std::uint64_t renders = 0;
+  // As the player does: what changed is drawn again, over the last frame.
   for (auto _ : state) {
     app.stage->advanceTo(app.stage->tickTime(app.stage->ticks() + 1));
-    if (DisplayObject::takeDirty()) {
+    Rect region;
+    bool full = false;
+    if (DisplayObject::takeDirtyRegion(&region, &full)) {
+      cairo_save(cr);
+      if (!full) {
+        cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
+                        std::ceil(region.h) + 1);
+        cairo_clip(cr);
+      }
       app.stage->render(cr);
+      cairo_restore(cr);
       ++renders;
     }
   }
@@ -65,6 +76,40 @@ void BM_ScreensReadingTickAndRender(benchmark::State& state) {
   cairo_surface_destroy(s);
 }
 BENCHMARK(BM_ScreensReadingTickAndRender)->Unit(benchmark::kMicrosecond);
+
+// The opening animation of a lesson menu: something moves on every frame.
+void BM_ScreensLessonMenuOpeningTickAndRender(benchmark::State& state) {
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_t* cr = cairo_create(s);
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenApp app;
+    app.run("wait 2000\nclick main/a9\nwait 1\n");
+    DisplayObject::takeDirty();
+    app.stage->render(cr);
+    state.ResumeTiming();
+    for (int tick = 0; tick < 134; ++tick) {
+      app.stage->advanceTo(app.stage->tickTime(app.stage->ticks() + 1));
+      Rect region;
+      bool full = false;
+      if (!DisplayObject::takeDirtyRegion(&region, &full)) continue;
+      cairo_save(cr);
+      if (!full) {
+        cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
+                        std::ceil(region.h) + 1);
+        cairo_clip(cr);
+      }
+      app.stage->render(cr);
+      cairo_restore(cr);
+    }
+  }
+  state.counters["ms/tick"] = benchmark::Counter(
+      134, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+BENCHMARK(BM_ScreensLessonMenuOpeningTickAndRender)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScreensFullRenderOfReading(benchmark::State& state) {
   OpenApp app;

@@ -252,5 +252,4 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
   return a;
 }
 
-
 }  // namespace shici::pack

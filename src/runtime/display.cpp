@@ -5,8 +5,13 @@
 namespace shici {
 
 namespace {
-bool g_dirty = true;  // the tree changed since the last frame was drawn
-}
+// What changed since the last frame was drawn.
+struct Damage {
+  bool any = true;
+  bool full = true;
+  Rect region;
+} g_damage;
+}  // namespace
 
 // ---- Image ----
 
@@ -36,24 +41,50 @@ DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::markDirty() {
-  g_dirty = true;
+  g_damage.any = true;
+  g_damage.full = true;
 }
+
+void DisplayObject::markDirty(const Rect& stage) {
+  if (stage.empty()) return;
+  g_damage.any = true;
+  if (!g_damage.full) g_damage.region = g_damage.region.united(stage);
+}
+
 bool DisplayObject::takeDirty() {
-  bool d = g_dirty;
-  g_dirty = false;
-  return d;
+  Rect region;
+  bool full = false;
+  return takeDirtyRegion(&region, &full);
+}
+
+bool DisplayObject::takeDirtyRegion(Rect* region, bool* full) {
+  bool any = g_damage.any;
+  *full = g_damage.full;
+  *region = g_damage.region;
+  g_damage = Damage{false, false, Rect{}};
+  return any;
+}
+
+void DisplayObject::invalidate() const {
+  Rect r = globalTransform().apply(localBounds());
+  if (r.empty()) return;
+  constexpr double kMargin = 6;
+  markDirty(Rect{r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin});
 }
 
 void DisplayObject::setVisible(bool v) {
-  if (v != visible_) markDirty();
+  if (v == visible_) return;
   visible_ = v;
+  invalidate();
 }
 
 void DisplayObject::setPlacement(double x, double y, double sx, double sy, double rotation,
                                  double alpha) {
-  if (x != x_ || y != y_ || sx != sx_ || sy != sy_ || rotation != rotation_ || alpha != alpha_)
-    markDirty();
+  if (x == x_ && y == y_ && sx == sx_ && sy == sy_ && rotation == rotation_ && alpha == alpha_)
+    return;
+  invalidate();  // where it was
   x_ = x, y_ = y, sx_ = sx, sy_ = sy, rotation_ = rotation, alpha_ = alpha;
+  invalidate();  // where it is now
 }
 
 void DisplayObject::setPosition(double x, double y) {
@@ -123,8 +154,9 @@ void Container::addChildAt(DisplayPtr child, std::size_t index) {
   if (child->parent_) child->parent_->removeChild(child.get());
   index = std::min(index, children_.size());
   child->parent_ = this;
+  const DisplayObject* added = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-  markDirty();
+  added->invalidate();
 }
 
 bool Container::removeChild(const DisplayObject* child) {
@@ -132,9 +164,9 @@ bool Container::removeChild(const DisplayObject* child) {
                          [&](const DisplayPtr& c) { return c.get() == child; });
   if (it == children_.end()) return false;
   DisplayPtr keep = *it;  // released after the vector no longer refers to it
+  keep->invalidate();
   keep->parent_ = nullptr;
   children_.erase(it);
-  markDirty();
   return true;
 }
 
@@ -275,8 +307,9 @@ Button::Button(DisplayPtr up, DisplayPtr over, DisplayPtr down, Rect hitArea)
 
 void Button::setPointerState(int state) {
   State s = static_cast<State>(std::clamp(state, 0, 2));
-  if (s != state_) markDirty();
+  if (s == state_) return;
   state_ = s;
+  invalidate();
 }
 
 Rect Button::localBounds() const {

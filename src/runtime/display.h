@@ -96,9 +96,19 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Draws the object with `cr`'s matrix already at this object's global transform.
   virtual void draw(cairo_t* cr, double alpha) const {}
 
-  // Set whenever something that changes the picture happens anywhere in the tree.
+  // Marks where the object stands as changed, shown or not (a few pixels wider, for ink that
+  // strays past its box).
+  void invalidate() const;
+
+  // The picture changed: everywhere, or within a rectangle of the stage. Changes made through
+  // this class's mutators mark their own rectangle.
   static void markDirty();
+  static void markDirty(const Rect& stage);
+  // Whether anything changed since the last take; clears the record.
   static bool takeDirty();
+  // The same, with where: `*full` when everything must be drawn again, else `*region` (stage
+  // coordinates) holds every change.
+  static bool takeDirtyRegion(Rect* region, bool* full);
 
  protected:
   friend class Container;

@@ -32,10 +32,13 @@ class PlayerLoop {
       if (closed_) break;
       stage_.advanceTo(elapsedMs());
       if (stage_.quitRequested()) break;
-      // takeDirty() first: it must be cleared on every pass, also when a redraw is due anyway.
-      if (DisplayObject::takeDirty() || redraw_) {
+      // Taken first: the record must be cleared on every pass, also when a redraw is due anyway.
+      Rect region;
+      bool full = false;
+      const bool changed = DisplayObject::takeDirtyRegion(&region, &full);
+      if (changed || redraw_) {
+        window_.render(stage_, redraw_ || full ? nullptr : &region);
         redraw_ = false;
-        window_.render(stage_);
       }
     }
     return 0;

@@ -113,18 +113,35 @@ bool Window::fitCanvas(int width, int height) {
   SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   canvasWidth_ = width;
   canvasHeight_ = height;
+  canvasFresh_ = true;
   return true;
 }
 
-void Window::render(Stage& stage) {
+void Window::render(Stage& stage, const Rect* region) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
   if (!fitCanvas(w, h)) return;
+  const Letterbox box = Letterbox::fit(w, h);
+
+  // Only the changed part of the stage is drawn again, over the last frame; a new canvas is
+  // drawn whole.
+  SDL_Rect part{0, 0, w, h};
+  const bool partial = region && !canvasFresh_;
+  canvasFresh_ = false;
+  if (partial) {
+    int x0 = std::max(0, int(std::floor(box.x + region->x * box.scale)) - 1);
+    int y0 = std::max(0, int(std::floor(box.y + region->y * box.scale)) - 1);
+    int x1 = std::min(w, int(std::ceil(box.x + (region->x + region->w) * box.scale)) + 1);
+    int y1 = std::min(h, int(std::ceil(box.y + (region->y + region->h) * box.scale)) + 1);
+    if (x1 <= x0 || y1 <= y0) return;
+    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  }
 
   cairo_t* cr = cairo_create(canvas_.get());
+  cairo_rectangle(cr, part.x, part.y, part.w, part.h);
+  cairo_clip(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  const Letterbox box = Letterbox::fit(w, h);
   cairo_translate(cr, box.x, box.y);
   cairo_scale(cr, box.scale, box.scale);
   // Nothing of the stage spills onto the bars.
@@ -136,8 +153,10 @@ void Window::render(Stage& stage) {
 
   // cairo's ARGB32 is SDL's ARGB8888: native-endian 32-bit words. Every pixel is opaque
   // after the black fill, so premultiplication does not matter.
-  SDL_UpdateTexture(texture_.get(), nullptr, cairo_image_surface_get_data(canvas_.get()),
-                    cairo_image_surface_get_stride(canvas_.get()));
+  const int stride = cairo_image_surface_get_stride(canvas_.get());
+  SDL_UpdateTexture(texture_.get(), &part,
+                    cairo_image_surface_get_data(canvas_.get()) + part.y * stride + part.x * 4,
+                    stride);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer_.get());

@@ -60,7 +60,8 @@ class Window {
   static bool onStage(Point stage);
 
   // Draws the stage and presents it.
-  void render(Stage& stage);
+  // Draws the stage: whole, or only within `region` (stage coordinates) over the last frame.
+  void render(Stage& stage, const Rect* region = nullptr);
 
  private:
   struct WindowDeleter {
@@ -85,6 +86,7 @@ class Window {
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> canvas_;
+  bool canvasFresh_ = true;
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
 };
