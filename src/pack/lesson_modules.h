@@ -8,6 +8,7 @@
 
 #include "pack/lesson.h"
 #include "pack/lesson_audio.h"
+#include "pack/poem_page.h"
 #include "pack/screen_art.h"
 
 namespace shici::text {
@@ -27,6 +28,9 @@ struct LessonInput {
   const LessonScene* scene = nullptr;  // the lesson's painting
   std::string folder;                  // OUT/Menu/lessionN
 };
+
+// The lesson's poem page as the page builder takes it.
+PoemPageSource poemPageOf(const Lesson& lesson);
 
 void buildStart(const std::string& outDir, const Fonts& fonts);
 void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts);

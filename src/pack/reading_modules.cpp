@@ -27,18 +27,6 @@ std::mutex& layoutLock() {
   return lock;
 }
 
-PoemPageSource pageSource(const Lesson& l) {
-  PoemPageSource s;
-  s.lesson = "lesson " + std::to_string(l.number);
-  s.title = {l.title, splitSyllables(l.titlePinyin)};
-  std::string author = l.poet.empty() ? l.dynasty : "[" + l.dynasty + "]" + l.poet;
-  s.author = {author, splitSyllables(l.authorPinyin)};
-  for (const Row& r : l.rows) s.rows.push_back({r.text, splitSyllables(r.pinyin)});
-  s.sevenSegment = l.rows.size() == 5;
-  s.singleSyllableRow = l.singleSyllableRow;
-  return s;
-}
-
 std::u32string usedCodePoints(const std::vector<const text::BlockDesc*>& blocks) {
   std::set<char32_t> set{U' ', U'\t'};
   for (auto* b : blocks)
@@ -80,6 +68,18 @@ void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int 
 
 }  // namespace
 
+PoemPageSource poemPageOf(const Lesson& l) {
+  PoemPageSource s;
+  s.lesson = "lesson " + std::to_string(l.number);
+  s.title = {l.title, splitSyllables(l.titlePinyin)};
+  std::string author = l.poet.empty() ? l.dynasty : "[" + l.dynasty + "]" + l.poet;
+  s.author = {author, splitSyllables(l.authorPinyin)};
+  for (const Row& r : l.rows) s.rows.push_back({r.text, splitSyllables(r.pinyin)});
+  s.sevenSegment = l.rows.size() == 5;
+  s.singleSyllableRow = l.singleSyllableRow;
+  return s;
+}
+
 void buildZhengdu(const LessonInput& in) {
   const Lesson& l = *in.lesson;
   const SegmentTimeline& t = in.audio->reading;
@@ -87,7 +87,7 @@ void buildZhengdu(const LessonInput& in) {
   {
     std::lock_guard guard(layoutLock());
     std::string error;
-    if (!buildPoemPage(pageSource(l), *in.fonts, &page, &error)) throw std::runtime_error(error);
+    if (!buildPoemPage(poemPageOf(l), *in.fonts, &page, &error)) throw std::runtime_error(error);
   }
   ModuleBuilder m;
   std::vector<const text::BlockDesc*> blocks = {&page.body, &page.author, &page.title};

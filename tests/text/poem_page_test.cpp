@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/lesson.h"
+#include "pack/lesson_modules.h"
+#include "support/lesson_files.h"
+
 #include <cmath>
 
 #include "runtime/text/layout.h"
@@ -103,6 +107,22 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
   ASSERT_EQ(page.geometry.rowLines.size(), 4u);
   for (std::size_t r = 1; r < 4; ++r)
     EXPECT_GT(page.geometry.rowLines[r].y, page.geometry.rowLines[r - 1].y + 100);
+}
+
+// Every real lesson: each syllable within a pixel of its character, nothing wraps.
+TEST_F(PoemPageTest, EverySixteenLessonsPage) {
+  for (int n = 1; n <= 16; ++n) {
+    Lesson lesson;
+    std::string error;
+    ASSERT_TRUE(readLesson(shici::testing::lessonPath(n), &lesson, &error)) << error;
+    PoemPage page = build(poemPageOf(lesson));
+    std::string name = "lesson " + std::to_string(n);
+    expectSyllablesOverCharacters(page.body, (name + " body").c_str(),
+                                  lesson.singleSyllableRow - 1);
+    expectSyllablesOverCharacters(page.author, (name + " author").c_str());
+    expectSyllablesOverCharacters(page.title, (name + " title").c_str());
+    EXPECT_EQ(page.singleSyllable.has_value(), lesson.singleSyllableRow > 0) << name;
+  }
 }
 
 TEST_F(PoemPageTest, SevenSegmentLesson) {
