@@ -9,40 +9,31 @@
 #include <memory>
 #include <sstream>
 
-#include "robot/robot.h"
-#include "robot/robot_script.h"
 #include "runtime/audio.h"
 #include "runtime/stage.h"
 #include "screens/registry.h"
+#include "support/app_driver.h"
 
 namespace shici {
 namespace {
 
-struct OpenApp {
-  ClassRegistry classes;
-  std::unique_ptr<Stage> stage;
-  std::ostringstream out, err;
-  std::unique_ptr<robot::Robot> robot;
+using OpenApp = testing::AppDriver;
 
-  OpenApp() {
-    registerScreens(classes);
-    StageOptions o;
-    o.appFolder = SHICI_APP;
-    o.waitForLoads = true;
-    o.audio = AudioEngine::createVirtual();
-    stage = std::make_unique<Stage>(std::move(o), classes);
-    stage->open();
-    robot = std::make_unique<robot::Robot>(*stage, out, err);
+// As the player does: what changed since the last frame is drawn again, over it.
+bool drawChanges(Stage& stage, cairo_t* cr) {
+  Rect region;
+  bool full = false;
+  if (!DisplayObject::takeDirtyRegion(&region, &full)) return false;
+  cairo_save(cr);
+  if (!full) {
+    cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
+                    std::ceil(region.h) + 1);
+    cairo_clip(cr);
   }
-  void run(const std::string& lines) {
-    std::istringstream in(lines);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto parsed = robot::parseLine(line);
-      if (parsed.status == robot::ParsedLine::Status::kCommand) robot->execute(parsed.command);
-    }
-  }
-};
+  stage.render(cr);
+  cairo_restore(cr);
+  return true;
+}
 
 // Lesson 1 has the largest page: seven segments of sixteen characters.
 void BM_ScreensReadingTickAndRender(benchmark::State& state) {
@@ -56,20 +47,8 @@ void BM_ScreensReadingTickAndRender(benchmark::State& state) {
   std::uint64_t renders = 0;
   // As the player does: what changed is drawn again, over the last frame.
   for (auto _ : state) {
-    app.stage->advanceTo(app.stage->tickTime(app.stage->ticks() + 1));
-    Rect region;
-    bool full = false;
-    if (DisplayObject::takeDirtyRegion(&region, &full)) {
-      cairo_save(cr);
-      if (!full) {
-        cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
-                        std::ceil(region.h) + 1);
-        cairo_clip(cr);
-      }
-      app.stage->render(cr);
-      cairo_restore(cr);
-      ++renders;
-    }
+    app.stage().advanceTo(app.stage().tickTime(app.stage().ticks() + 1));
+    if (drawChanges(app.stage(), cr)) ++renders;
   }
   state.counters["renders"] = double(renders);
   cairo_destroy(cr);
@@ -87,21 +66,11 @@ void BM_ScreensLessonMenuOpeningTickAndRender(benchmark::State& state) {
     OpenApp app;
     app.run("wait 2000\nclick main/a9\nwait 1\n");
     DisplayObject::takeDirty();
-    app.stage->render(cr);
+    app.stage().render(cr);
     state.ResumeTiming();
     for (int tick = 0; tick < 134; ++tick) {
-      app.stage->advanceTo(app.stage->tickTime(app.stage->ticks() + 1));
-      Rect region;
-      bool full = false;
-      if (!DisplayObject::takeDirtyRegion(&region, &full)) continue;
-      cairo_save(cr);
-      if (!full) {
-        cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
-                        std::ceil(region.h) + 1);
-        cairo_clip(cr);
-      }
-      app.stage->render(cr);
-      cairo_restore(cr);
+      app.stage().advanceTo(app.stage().tickTime(app.stage().ticks() + 1));
+      drawChanges(app.stage(), cr);
     }
   }
   state.counters["ms/tick"] = benchmark::Counter(
@@ -117,7 +86,7 @@ void BM_ScreensFullRenderOfReading(benchmark::State& state) {
   cairo_surface_t* s =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
   cairo_t* cr = cairo_create(s);
-  for (auto _ : state) app.stage->render(cr);
+  for (auto _ : state) app.stage().render(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
 }

@@ -6,13 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <sstream>
 
-#include "robot/robot.h"
-#include "robot/robot_script.h"
-#include "runtime/stage.h"
-#include "screens/registry.h"
+#include "support/app_driver.h"
 
 namespace shici {
 namespace {
@@ -42,18 +37,9 @@ class Canvas {
 };
 
 TEST(Damage, DrawingWhatChangedEqualsDrawingEverything) {
-  if (!std::filesystem::exists(std::string(SHICI_APP) + "/main.screen"))
-    GTEST_SKIP() << "no packed application folder";
-  ClassRegistry classes;
-  registerScreens(classes);
-  StageOptions o;
-  o.appFolder = SHICI_APP;
-  o.waitForLoads = true;
-  o.errorSink = [](std::string_view) {};
-  Stage stage(std::move(o), classes);
-  stage.open();
-  std::ostringstream out, err;
-  robot::Robot robot(stage, out, err);
+  if (!testing::packedAppExists()) GTEST_SKIP() << "no packed application folder";
+  testing::AppDriver app;
+  Stage& stage = app.stage();
   Canvas kept, whole;
   kept.draw(stage, nullptr);
   DisplayObject::takeDirty();
@@ -79,9 +65,7 @@ TEST(Damage, DrawingWhatChangedEqualsDrawingEverything) {
   };
   int checked = 0;
   for (const auto& [line, ticks] : steps) {
-    auto parsed = robot::parseLine(line);
-    ASSERT_EQ(parsed.status, robot::ParsedLine::Status::kCommand) << line;
-    robot.execute(parsed.command);
+    ASSERT_TRUE(app.run(line)) << line;
     for (int t = 0; t <= ticks; ++t) {
       if (t > 0) stage.advanceTo(stage.tickTime(stage.ticks() + 1));
       Rect region;

@@ -4,34 +4,17 @@
 
 #include <cairo.h>
 
-#include <filesystem>
-#include <sstream>
 #include <vector>
 
-#include "robot/robot.h"
-#include "robot/robot_script.h"
-#include "runtime/stage.h"
-#include "screens/registry.h"
+#include "support/app_driver.h"
 
 namespace shici {
 namespace {
 
 std::vector<unsigned char> pageAfter(const std::string& script) {
-  ClassRegistry classes;
-  registerScreens(classes);
-  StageOptions o;
-  o.appFolder = SHICI_APP;
-  o.waitForLoads = true;
-  o.errorSink = [](std::string_view) {};
-  Stage stage(std::move(o), classes);
-  stage.open();
-  std::ostringstream out, err;
-  robot::Robot robot(stage, out, err);
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);) {
-    auto parsed = robot::parseLine(line);
-    if (parsed.status == robot::ParsedLine::Status::kCommand) robot.execute(parsed.command);
-  }
+  testing::AppDriver app;
+  EXPECT_TRUE(app.run(script));
+  Stage& stage = app.stage();
   cairo_surface_t* s =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
   cairo_t* cr = cairo_create(s);
@@ -46,8 +29,7 @@ std::vector<unsigned char> pageAfter(const std::string& script) {
 }
 
 TEST(PageFonts, APageLooksTheSameAfterAnotherLessonsPage) {
-  if (!std::filesystem::exists(std::string(SHICI_APP) + "/main.screen"))
-    GTEST_SKIP() << "no packed application folder";
+  if (!testing::packedAppExists()) GTEST_SKIP() << "no packed application folder";
   const std::string lesson2 = "click main/a2\nwait 6000\nclick caidan/a2\nwait 2000\n";
   auto first = pageAfter("wait 2000\n" + lesson2);
   auto later = pageAfter(
