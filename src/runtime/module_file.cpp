@@ -4,11 +4,13 @@
 #include <zip.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "runtime/class_registry.h"
 #include "runtime/text/text.h"
@@ -209,28 +211,75 @@ class Reader {
     if (!assetTable(j, "bitmaps", &bitmaps) || !assetTable(j, "sounds", &sounds) ||
         !assetTable(j, "fonts", &fonts))
       return false;
-    std::vector<std::uint8_t> bytes;
-    for (auto& [name, file] : bitmaps) {
-      if (!readEntry(zip_, file, kMaxAsset, &bytes, error_)) return false;
-      auto image = decodePng(bytes);
-      if (!image) return bad("bitmap '" + name + "' is not a readable PNG");
-      const json& decl = j["bitmaps"][name];
-      if ((decl.contains("width") && decl["width"] != image->width()) ||
-          (decl.contains("height") && decl["height"] != image->height()))
-        return bad("bitmap '" + name + "' does not have its declared size");
-      data.bitmaps[name] = std::move(image);
-    }
-    for (auto& [name, file] : sounds) {
-      if (!readEntry(zip_, file, kMaxAsset, &bytes, error_)) return false;
+    // The archive is read in order (one reader); the assets then decode side by side, which
+    // is most of a module's load time.
+    struct Asset {
+      enum Kind { kBitmap, kSound, kFont } kind;
+      std::string name;
+      std::vector<std::uint8_t> bytes;
+      std::shared_ptr<const Image> image;
+      std::shared_ptr<const SoundData> sound;
+      bool ok = false;
       std::string why;
-      auto sound = decodeSound(bytes, &why);
-      if (!sound) return bad("sound '" + name + "' does not decode (" + why + ")");
-      data.sounds[name] = std::move(sound);
+    };
+    std::vector<Asset> assets;
+    for (auto* table : {&bitmaps, &sounds, &fonts}) {
+      Asset::Kind kind = table == &bitmaps  ? Asset::kBitmap
+                         : table == &sounds ? Asset::kSound
+                                            : Asset::kFont;
+      for (auto& [name, file] : *table) {
+        Asset a{kind, name, {}, nullptr, nullptr, false, {}};
+        if (!readEntry(zip_, file, kMaxAsset, &a.bytes, error_)) return false;
+        assets.push_back(std::move(a));
+      }
     }
-    for (auto& [name, file] : fonts) {
-      if (!readEntry(zip_, file, kMaxAsset, &bytes, error_)) return false;
-      if (!fontParses(bytes)) return bad("font '" + name + "' is not a readable font");
-      data.fonts[name] = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+    auto decode = [](Asset& a) {
+      switch (a.kind) {
+        case Asset::kBitmap:
+          a.image = decodePng(a.bytes);
+          a.ok = a.image != nullptr;
+          break;
+        case Asset::kSound:
+          a.sound = decodeSound(a.bytes, &a.why);
+          a.ok = a.sound != nullptr;
+          break;
+        case Asset::kFont:
+          a.ok = fontParses(a.bytes);
+          break;
+      }
+    };
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t k; (k = next++) < assets.size();) decode(assets[k]);
+    };
+    const std::size_t helpers = std::min<std::size_t>(
+        assets.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < std::min<std::size_t>(helpers, 3); ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+
+    for (Asset& a : assets) {
+      switch (a.kind) {
+        case Asset::kBitmap: {
+          if (!a.ok) return bad("bitmap '" + a.name + "' is not a readable PNG");
+          const json& decl = j["bitmaps"][a.name];
+          if ((decl.contains("width") && decl["width"] != a.image->width()) ||
+              (decl.contains("height") && decl["height"] != a.image->height()))
+            return bad("bitmap '" + a.name + "' does not have its declared size");
+          data.bitmaps[a.name] = std::move(a.image);
+          break;
+        }
+        case Asset::kSound:
+          if (!a.ok) return bad("sound '" + a.name + "' does not decode (" + a.why + ")");
+          data.sounds[a.name] = std::move(a.sound);
+          break;
+        case Asset::kFont:
+          if (!a.ok) return bad("font '" + a.name + "' is not a readable font");
+          data.fonts[a.name] =
+              std::make_shared<const std::vector<std::uint8_t>>(std::move(a.bytes));
+          break;
+      }
     }
     return true;
   }
