@@ -11,7 +11,8 @@
 #include <string>
 
 #include "runtime/class_registry.h"
-#include "runtime/module_file.h"
+#include "pack/module_writer.h"
+#include "runtime/module_data.h"
 #include "runtime/stage.h"
 
 namespace shici {

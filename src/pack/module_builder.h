@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/music.h"
-#include "runtime/module_file.h"
+#include "pack/module_writer.h"
 #include "runtime/sound.h"
 
 namespace shici::pack {

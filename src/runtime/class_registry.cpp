@@ -1,6 +1,6 @@
 #include "runtime/class_registry.h"
 
-#include "runtime/module_file.h"
+#include "runtime/module_data.h"
 #include "runtime/script.h"
 
 namespace shici {

@@ -6,7 +6,7 @@
 
 #include "runtime/audio.h"
 #include "runtime/module.h"
-#include "runtime/module_file.h"
+#include "runtime/module_data.h"
 #include "runtime/script.h"
 
 namespace shici {

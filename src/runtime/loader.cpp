@@ -1,11 +1,81 @@
 #include "runtime/loader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace shici {
 
+// Threads that join the loader thread in decoding one module's assets.
+class Loader::Crew {
+ public:
+  explicit Crew(std::size_t helpers) {
+    for (std::size_t t = 0; t < helpers; ++t) threads_.emplace_back([this] { help(); });
+  }
+  ~Crew() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+  // A few assets decode faster in order than with helpers woken for them.
+  void runAll(std::size_t count, const std::function<void(std::size_t)>& job) {
+    if (threads_.empty() || count < 4) return runInOrder(count, job);
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      count_ = count;
+      next_ = 0;
+      ++generation_;
+    }
+    wake_.notify_all();
+    work(job, count);
+    std::unique_lock lock(mutex_);
+    job_ = nullptr;
+    done_.wait(lock, [this] { return active_ == 0; });
+  }
+
+ private:
+  void work(const std::function<void(std::size_t)>& job, std::size_t count) {
+    for (std::size_t k; (k = next_++) < count;) job(k);
+  }
+  void help() {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || (job_ && generation_ != seen); });
+      if (stopping_) return;
+      seen = generation_;
+      const auto* job = job_;
+      const std::size_t count = count_;
+      ++active_;
+      lock.unlock();
+      work(*job, count);
+      lock.lock();
+      if (--active_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::size_t active_ = 0;
+  std::uint64_t generation_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 Loader::Loader(std::string appFolder, const ClassRegistry& classes)
-    : appFolder_(std::move(appFolder)), classes_(classes), thread_([this] { run(); }) {}
+    : appFolder_(std::move(appFolder)),
+      classes_(classes),
+      crew_(std::make_unique<Crew>(
+          std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1))),
+      thread_([this] { run(); }) {}
 
 Loader::~Loader() {
   {
@@ -85,7 +155,11 @@ void Loader::run() {
     }
     if (!fromPrefetch) {
       std::int64_t stamp = stampOf(r.path);
-      r.data = readModuleFile(full, classes_, &r.error);
+      r.data =
+          readModuleFile(full, classes_, &r.error,
+                         [this](std::size_t count, const std::function<void(std::size_t)>& job) {
+                           crew_->runAll(count, job);
+                         });
       if (r.ticket == 0) {
         std::lock_guard lock(mutex_);
         Prefetched& p = prefetched_[r.path];

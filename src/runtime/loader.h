@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads and validates module files on a thread of its own, so that no tick waits for a
-// file. Results are collected on the main thread.
+// file; a few helper threads, its own too, decode a module's assets side by side. Results
+// are collected on the main thread.
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/module_file.h"
+#include "runtime/module_reader.h"
 
 namespace shici {
 
@@ -43,6 +44,7 @@ class Loader {
 
  private:
   void run();
+  class Crew;  // the helper threads
 
   std::string appFolder_;
   const ClassRegistry& classes_;
@@ -61,6 +63,7 @@ class Loader {
   std::vector<Result> results_;
   int busy_ = 0;
   bool stopping_ = false;
+  std::unique_ptr<Crew> crew_;
   std::thread thread_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "runtime/module_file.h"
+#include "runtime/module_data.h"
 #include "runtime/script.h"
 #include "runtime/stage.h"
 #include "runtime/text/font_library.h"

@@ -9,7 +9,7 @@
 #endif
 
 #include "runtime/loader.h"
-#include "runtime/module_file.h"
+#include "runtime/module_data.h"
 #include "runtime/text/font_library.h"
 
 namespace shici {

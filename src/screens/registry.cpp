@@ -8,7 +8,7 @@
 
 #include "runtime/class_registry.h"
 #include "runtime/clip.h"
-#include "runtime/module_file.h"
+#include "runtime/module_data.h"
 #include "runtime/text/text.h"
 #include "screens/activity/huodong2.h"
 #include "screens/listening/appreciation_screen.h"

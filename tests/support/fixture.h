@@ -13,7 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/class_registry.h"
-#include "runtime/module_file.h"
+#include "pack/module_writer.h"
+#include "runtime/module_reader.h"
 #include "runtime/script.h"
 #include "runtime/stage.h"
 

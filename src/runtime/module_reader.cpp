@@ -1,19 +1,14 @@
-#include "runtime/module_file.h"
+#include "runtime/module_reader.h"
 
-#include <ft2build.h>
-#include <zip.h>
-#include FT_FREETYPE_H
-
-#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <thread>
+#include <functional>
+#include <map>
 
 #include "runtime/class_registry.h"
 #include "runtime/text/text.h"
+#include "runtime/zip_archive.h"
 
 namespace shici {
 
@@ -25,47 +20,8 @@ constexpr std::uint64_t kMaxAsset = 64ull << 20;
 constexpr std::size_t kMaxSymbols = 20000;
 constexpr std::size_t kMaxPlacements = 100000;
 constexpr int kMaxFrames = 100000;
-constexpr int kFixedTime = 1230768000;  // 2009-01-01, a fixed stamp for reproducible archives
 
 using json = nlohmann::json;
-
-// Owns an open archive.
-struct Archive {
-  zip_t* zip = nullptr;
-  ~Archive() {
-    if (zip) zip_discard(zip);
-  }
-};
-
-bool readEntry(zip_t* zip, const std::string& name, std::uint64_t limit,
-               std::vector<std::uint8_t>* out, std::string* error) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(zip, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    *error = "missing entry '" + name + "'";
-    return false;
-  }
-  if (st.size > limit) {
-    *error = "entry '" + name + "' is too large";
-    return false;
-  }
-  zip_file_t* f = zip_fopen(zip, name.c_str(), 0);
-  if (!f) {
-    *error = "cannot open entry '" + name + "'";
-    return false;
-  }
-  out->resize(st.size);
-  zip_int64_t got = st.size ? zip_fread(f, out->data(), st.size) : 0;
-  // A second read proves the entry holds no more than its directory says.
-  std::uint8_t extra;
-  zip_int64_t more = zip_fread(f, &extra, 1);
-  zip_fclose(f);
-  if (got < 0 || static_cast<std::uint64_t>(got) != st.size || more != 0) {
-    *error = "entry '" + name + "' is damaged";
-    return false;
-  }
-  return true;
-}
 
 bool isInt(const json& j, long long lo, long long hi) {
   if (!j.is_number_integer() && !j.is_number_unsigned()) return false;
@@ -82,88 +38,19 @@ bool isNum(const json& j, double lo, double hi) {
   return std::isfinite(v) && v >= lo && v <= hi;
 }
 
-struct PngReader {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t at = 0;
-  static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
-    auto* self = static_cast<PngReader*>(closure);
-    if (self->at + length > self->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, self->bytes->data() + self->at, length);
-    self->at += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-};
-
-// A bitmap without transparency is kept without an alpha channel, so that drawing it is a
-// plain copy rather than a blend.
-cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s) {
-  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return s;
-  cairo_surface_flush(s);
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x)
-      if ((row[x] >> 24) != 0xFF) return s;
-  }
-  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(opaque);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  return opaque;
-}
-
-std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return nullptr;
-  PngReader reader{&bytes};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&PngReader::read, &reader);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  return std::make_shared<Image>(opaqueWhereItCan(s));
-}
-
-bool fontParses(const std::vector<std::uint8_t>& bytes) {
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib)) return false;
-  FT_Face face;
-  bool ok =
-      FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
-  if (ok) FT_Done_Face(face);
-  FT_Done_FreeType(lib);
-  return ok;
-}
-
 class Reader {
  public:
-  Reader(const ClassRegistry& classes, std::string* error) : classes_(classes), error_(error) {}
+  Reader(const ClassRegistry& classes, std::string* error, const RunAll& runAll)
+      : classes_(classes), error_(error), runAll_(runAll) {}
 
   std::unique_ptr<ModuleData> read(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() > kMaxArchive) return fail("the file is too large");
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    if (!src) return fail("cannot read the archive");
-    Archive ar;
-    ar.zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
-    if (!ar.zip) {
-      zip_source_free(src);
-      std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      return fail("not a module archive (" + why + ")");
-    }
-    zip_error_fini(&ze);
-    zip_ = ar.zip;
+    archive_ = ZipArchive::open(bytes, error_);
+    if (!archive_) return nullptr;
 
-    std::vector<std::uint8_t> text;
-    if (!readEntry(zip_, "module.json", kMaxJson, &text, error_)) return nullptr;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    auto text = archive_->entry("module.json", kMaxJson, error_);
+    if (!text) return nullptr;
+    json j = json::parse(text->begin(), text->end(), nullptr, false);
     if (j.is_discarded()) return fail("module.json is not valid UTF-8 JSON");
     if (!j.is_object()) return fail("module.json is not an object");
 
@@ -213,55 +100,25 @@ class Reader {
       return false;
     // The archive is read in order (one reader); the assets then decode side by side, which
     // is most of a module's load time.
-    struct Asset {
-      enum Kind { kBitmap, kSound, kFont } kind;
-      std::string name;
-      std::vector<std::uint8_t> bytes;
-      std::shared_ptr<const Image> image;
-      std::shared_ptr<const SoundData> sound;
-      bool ok = false;
-      std::string why;
-    };
     std::vector<Asset> assets;
     for (auto* table : {&bitmaps, &sounds, &fonts}) {
-      Asset::Kind kind = table == &bitmaps  ? Asset::kBitmap
-                         : table == &sounds ? Asset::kSound
-                                            : Asset::kFont;
+      Asset::Kind kind = table == &bitmaps  ? Asset::Kind::kBitmap
+                         : table == &sounds ? Asset::Kind::kSound
+                                            : Asset::Kind::kFont;
       for (auto& [name, file] : *table) {
-        Asset a{kind, name, {}, nullptr, nullptr, false, {}};
-        if (!readEntry(zip_, file, kMaxAsset, &a.bytes, error_)) return false;
+        Asset a;
+        a.kind = kind;
+        a.name = name;
+        a.bytes = archive_->entry(file, kMaxAsset, error_);
+        if (!a.bytes) return false;
         assets.push_back(std::move(a));
       }
     }
-    auto decode = [](Asset& a) {
-      switch (a.kind) {
-        case Asset::kBitmap:
-          a.image = decodePng(a.bytes);
-          a.ok = a.image != nullptr;
-          break;
-        case Asset::kSound:
-          a.sound = decodeSound(a.bytes, &a.why);
-          a.ok = a.sound != nullptr;
-          break;
-        case Asset::kFont:
-          a.ok = fontParses(a.bytes);
-          break;
-      }
-    };
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t k; (k = next++) < assets.size();) decode(assets[k]);
-    };
-    const std::size_t helpers = std::min<std::size_t>(
-        assets.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < std::min<std::size_t>(helpers, 3); ++t) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    decodeAssets(assets, runAll_);
 
     for (Asset& a : assets) {
       switch (a.kind) {
-        case Asset::kBitmap: {
+        case Asset::Kind::kBitmap: {
           if (!a.ok) return bad("bitmap '" + a.name + "' is not a readable PNG");
           const json& decl = j["bitmaps"][a.name];
           if ((decl.contains("width") && decl["width"] != a.image->width()) ||
@@ -270,14 +127,13 @@ class Reader {
           data.bitmaps[a.name] = std::move(a.image);
           break;
         }
-        case Asset::kSound:
+        case Asset::Kind::kSound:
           if (!a.ok) return bad("sound '" + a.name + "' does not decode (" + a.why + ")");
           data.sounds[a.name] = std::move(a.sound);
           break;
-        case Asset::kFont:
+        case Asset::Kind::kFont:
           if (!a.ok) return bad("font '" + a.name + "' is not a readable font");
-          data.fonts[a.name] =
-              std::make_shared<const std::vector<std::uint8_t>>(std::move(a.bytes));
+          data.fonts[a.name] = std::move(a.bytes);
           break;
       }
     }
@@ -494,28 +350,24 @@ class Reader {
 
   const ClassRegistry& classes_;
   std::string* error_;
-  zip_t* zip_ = nullptr;
+  const RunAll& runAll_;
+  std::unique_ptr<ZipArchive> archive_;
   std::size_t placements_ = 0;
 };
 
 }  // namespace
 
-bool ClipSymbol::places(const std::string& name, int frame) const {
-  for (auto& p : placements)
-    if (p.name == name && frame >= p.from && frame <= p.to) return true;
-  return false;
-}
-
 std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& bytes,
-                                            const ClassRegistry& classes, std::string* error) {
+                                            const ClassRegistry& classes, std::string* error,
+                                            const RunAll& runAll) {
   std::string why;
-  auto data = Reader(classes, &why).read(bytes);
+  auto data = Reader(classes, &why, runAll).read(bytes);
   if (!data && error) *error = why.empty() ? "unreadable" : why;
   return data;
 }
 
 std::unique_ptr<ModuleData> readModuleFile(const std::string& path, const ClassRegistry& classes,
-                                           std::string* error) {
+                                           std::string* error, const RunAll& runAll) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) {
@@ -536,137 +388,9 @@ std::unique_ptr<ModuleData> readModuleFile(const std::string& path, const ClassR
     if (error) *error = "cannot read the file";
     return nullptr;
   }
-  auto data = readModuleBytes(bytes, classes, error);
+  auto data = readModuleBytes(bytes, classes, error, runAll);
   if (data) data->file = path;
   return data;
-}
-
-// ---- writer ----
-
-ModuleWriter::ModuleWriter() {
-  json_ = {{"format", 1},
-           {"stage", {{"width", 1920}, {"height", 1080}, {"fps", 24}}},
-           {"root", "root"},
-           {"bitmaps", json::object()},
-           {"sounds", json::object()},
-           {"fonts", json::object()},
-           {"symbols", json::object()}};
-}
-
-void ModuleWriter::addBitmapPng(const std::string& name, std::vector<std::uint8_t> png, int width,
-                                int height) {
-  std::string file = "bitmaps/" + name + ".png";
-  json_["bitmaps"][name] = {{"file", file}, {"width", width}, {"height", height}};
-  addRawEntry(file, std::move(png));
-}
-
-void ModuleWriter::addSound(const std::string& name, std::vector<std::uint8_t> ogg) {
-  std::string file = "sounds/" + name + ".ogg";
-  json_["sounds"][name] = {{"file", file}};
-  addRawEntry(file, std::move(ogg));
-}
-
-void ModuleWriter::addFont(const std::string& family, const std::string& fileName,
-                           std::vector<std::uint8_t> ttf) {
-  std::string file = "fonts/" + fileName;
-  json_["fonts"][family] = {{"file", file}};
-  addRawEntry(file, std::move(ttf));
-}
-
-void ModuleWriter::addRawEntry(const std::string& path, std::vector<std::uint8_t> bytes) {
-  for (auto& e : entries_) {
-    if (e.first == path) {
-      e.second = std::move(bytes);
-      return;
-    }
-  }
-  entries_.emplace_back(path, std::move(bytes));
-}
-
-std::vector<std::uint8_t> ModuleWriter::bytes() const {
-  std::string text = json_.dump();
-  std::vector<std::uint8_t> out;
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  if (!buffer) return out;
-  zip_source_keep(buffer);
-  zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
-  if (!zip) {
-    zip_source_free(buffer);
-    return out;
-  }
-  auto add = [&](const std::string& name, const void* data, std::size_t size, bool compress) {
-    zip_source_t* s = zip_source_buffer(zip, data, size, 0);
-    zip_int64_t idx = zip_file_add(zip, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (idx < 0) {
-      zip_source_free(s);
-      return;
-    }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(idx),
-                             compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 9 : 0);
-    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(idx), kFixedTime, 0);
-  };
-  bool json_in_raw = false;
-  for (auto& e : entries_) json_in_raw |= e.first == "module.json";
-  if (!json_in_raw) add("module.json", text.data(), text.size(), true);
-  for (auto& e : entries_) add(e.first, e.second.data(), e.second.size(), false);
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-    zip_source_free(buffer);
-    return out;
-  }
-  zip_stat_t st;
-  if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
-    out.resize(st.size);
-    zip_int64_t got = zip_source_read(buffer, out.data(), st.size);
-    if (got < 0)
-      out.clear();
-    else
-      out.resize(static_cast<std::size_t>(got));
-    zip_source_close(buffer);
-  }
-  zip_source_free(buffer);
-  return out;
-}
-
-bool ModuleWriter::writeTo(const std::string& path, std::string* error) const {
-  auto data = bytes();
-  if (data.empty()) {
-    if (error) *error = "cannot build the archive";
-    return false;
-  }
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(data.data()),
-                           static_cast<std::streamsize>(data.size()))) {
-      if (error) *error = "cannot write " + path;
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
-std::vector<std::uint8_t> encodePng(cairo_surface_t* surface) {
-  std::vector<std::uint8_t> out;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
-        v->insert(v->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &out);
-  return out;
 }
 
 }  // namespace shici
