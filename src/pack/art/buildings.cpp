@@ -1,0 +1,199 @@
+#include "pack/art/scene_parts.h"
+
+namespace shici::pack::art {
+
+void roof(cairo_t* cr, double cx, double y, double w, double h, Colour c) {
+  cairo_move_to(cr, cx - w * 0.55, y);
+  cairo_line_to(cr, cx + w * 0.55, y);
+  cairo_curve_to(cr, cx + w * 0.75, y + h * 0.7, cx + w * 0.9, y + h * 0.85, cx + w * 1.08,
+                 y + h * 0.6);
+  cairo_curve_to(cr, cx + w * 0.9, y + h * 1.05, cx + w * 0.6, y + h, cx, y + h);
+  cairo_curve_to(cr, cx - w * 0.6, y + h, cx - w * 0.9, y + h * 1.05, cx - w * 1.08, y + h * 0.6);
+  cairo_curve_to(cr, cx - w * 0.9, y + h * 0.85, cx - w * 0.75, y + h * 0.7, cx - w * 0.55, y);
+  cairo_close_path(cr);
+  setColour(cr, c);
+  cairo_fill(cr);
+}
+
+void tower(cairo_t* cr, double cx, double groundY, double height, Colour c) {
+  const int storeys = 3;
+  const double storeyH = height / (storeys + 0.6);
+  double y = groundY;
+  // Terrace.
+  cairo_rectangle(cr, cx - height * 0.26, y - storeyH * 0.25, height * 0.52, storeyH * 0.25);
+  setColour(cr, c.withAlpha(c.a * 0.8));
+  cairo_fill(cr);
+  y -= storeyH * 0.25;
+  for (int k = 0; k < storeys; ++k) {
+    const double bw = height * (0.17 - k * 0.03);
+    const double bodyH = storeyH * 0.62;
+    // Walls with columns; the windows left as paper.
+    cairo_rectangle(cr, cx - bw, y - bodyH, 2 * bw, bodyH);
+    setColour(cr, c.withAlpha(c.a * 0.55));
+    cairo_fill(cr);
+    for (int col = 0; col <= 4; ++col) {
+      const double x = cx - bw + col * bw / 2;
+      cairo_move_to(cr, x, y);
+      cairo_line_to(cr, x, y - bodyH);
+    }
+    cairo_set_line_width(cr, std::max(1.0, height * 0.008));
+    setColour(cr, kSealRed.mix(c, 0.45).withAlpha(c.a));
+    cairo_stroke(cr);
+    y -= bodyH;
+    roof(cr, cx, y - storeyH * 0.32, bw * 1.25, storeyH * 0.38, c);
+    y -= storeyH * 0.32;
+  }
+  // Finial.
+  cairo_move_to(cr, cx, y);
+  cairo_line_to(cr, cx, y - storeyH * 0.3);
+  cairo_set_line_width(cr, std::max(1.0, height * 0.01));
+  setColour(cr, c);
+  cairo_stroke(cr);
+}
+
+void cityWall(cairo_t* cr, const SceneFrame& f, double x0, double x1, double groundY, Colour c) {
+  const double wallH = 34 * f.s;
+  // Roofs of the town peeping over the wall.
+  Rng rng(static_cast<std::uint64_t>(x0 * 7 + x1));
+  for (double x = x0 + 20 * f.s; x < x1 - 30 * f.s; x += rng.uniform(28, 56) * f.s) {
+    roof(cr, x, groundY - wallH - rng.uniform(10, 22) * f.s, rng.uniform(10, 18) * f.s, 8 * f.s,
+         c.withAlpha(c.a * 0.55));
+  }
+  cairo_rectangle(cr, x0, groundY - wallH, x1 - x0, wallH);
+  setColour(cr, c.withAlpha(c.a * 0.7));
+  cairo_fill(cr);
+  // Crenellations.
+  for (double x = x0; x < x1 - 6 * f.s; x += 14 * f.s) {
+    cairo_rectangle(cr, x, groundY - wallH - 6 * f.s, 7 * f.s, 6 * f.s);
+  }
+  setColour(cr, c.withAlpha(c.a * 0.7));
+  cairo_fill(cr);
+  // The gate and its tower.
+  const double gx = (x0 + x1) / 2;
+  cairo_arc(cr, gx, groundY - 8 * f.s, 9 * f.s, kPi, 2 * kPi);
+  cairo_rectangle(cr, gx - 9 * f.s, groundY - 8 * f.s, 18 * f.s, 8 * f.s);
+  setColour(cr, kPaper.withAlpha(0.5));
+  cairo_fill(cr);
+  cairo_rectangle(cr, gx - 24 * f.s, groundY - wallH - 20 * f.s, 48 * f.s, 20 * f.s);
+  setColour(cr, c.withAlpha(c.a * 0.6));
+  cairo_fill(cr);
+  roof(cr, gx, groundY - wallH - 34 * f.s, 34 * f.s, 14 * f.s, c);
+}
+
+void archBridge(cairo_t* cr, const SceneFrame& f, double cx, double y, double span, Colour c) {
+  const double rise = span * 0.28;
+  // Deck: a hump over the arch.
+  cairo_move_to(cr, cx - span * 0.75, y);
+  cairo_curve_to(cr, cx - span * 0.35, y - rise * 1.25, cx + span * 0.35, y - rise * 1.25,
+                 cx + span * 0.75, y);
+  cairo_line_to(cr, cx + span * 0.75, y + 6 * f.s);
+  cairo_line_to(cr, cx - span * 0.75, y + 6 * f.s);
+  cairo_close_path(cr);
+  // The arch opening, cut out.
+  cairo_new_sub_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, y + 6 * f.s);
+  cairo_scale(cr, span * 0.36, rise * 0.95);
+  cairo_arc_negative(cr, 0, 0, 1, 0, kPi);
+  cairo_restore(cr);
+  cairo_close_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  setColour(cr, c.mix(kPaper, 0.35).withAlpha(0.9));
+  cairo_fill_preserve(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_line_width(cr, 2.2 * f.s);
+  setColour(cr, c);
+  cairo_stroke(cr);
+  // Railing.
+  cairo_move_to(cr, cx - span * 0.7, y - 10 * f.s);
+  cairo_curve_to(cr, cx - span * 0.35, y - rise * 1.25 - 10 * f.s, cx + span * 0.35,
+                 y - rise * 1.25 - 10 * f.s, cx + span * 0.7, y - 10 * f.s);
+  cairo_set_line_width(cr, 1.6 * f.s);
+  cairo_stroke(cr);
+  // Its reflection completes the circle of the arch.
+  cairo_save(cr);
+  cairo_translate(cr, cx, y + 8 * f.s);
+  cairo_scale(cr, span * 0.36, rise * 0.8);
+  cairo_arc(cr, 0, 0, 1, 0.1, kPi - 0.1);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 3 * f.s);
+  setColour(cr, c.withAlpha(0.3));
+  cairo_stroke(cr);
+}
+
+void temple(cairo_t* cr, const SceneFrame& f, double cx, double groundY, Colour c) {
+  // A pagoda beside a hall, with a small bell hanging in its frame.
+  const double s = f.s;
+  double y = groundY;
+  for (int k = 0; k < 7; ++k) {
+    const double bw = (16 - k * 1.5) * s;
+    cairo_rectangle(cr, cx + 70 * s - bw * 0.6, y - 11 * s, bw * 1.2, 11 * s);
+    setColour(cr, c.withAlpha(c.a * 0.6));
+    cairo_fill(cr);
+    roof(cr, cx + 70 * s, y - 16 * s, bw, 6 * s, c);
+    y -= 16 * s;
+  }
+  cairo_rectangle(cr, cx - 46 * s, groundY - 30 * s, 92 * s, 30 * s);
+  setColour(cr, c.withAlpha(c.a * 0.55));
+  cairo_fill(cr);
+  roof(cr, cx, groundY - 50 * s, 62 * s, 22 * s, c);
+  // Bell frame and bell.
+  const double bx = cx - 90 * s;
+  cairo_move_to(cr, bx - 16 * s, groundY);
+  cairo_line_to(cr, bx - 16 * s, groundY - 40 * s);
+  cairo_line_to(cr, bx + 16 * s, groundY - 40 * s);
+  cairo_line_to(cr, bx + 16 * s, groundY);
+  cairo_set_line_width(cr, 2.4 * s);
+  setColour(cr, c);
+  cairo_stroke(cr);
+  roof(cr, bx, groundY - 50 * s, 22 * s, 10 * s, c);
+  cairo_move_to(cr, bx - 7 * s, groundY - 14 * s);
+  cairo_curve_to(cr, bx - 7 * s, groundY - 36 * s, bx + 7 * s, groundY - 36 * s, bx + 7 * s,
+                 groundY - 14 * s);
+  cairo_close_path(cr);
+  setColour(cr, kGoldOchre.mix(c, 0.4).withAlpha(c.a));
+  cairo_fill(cr);
+}
+
+void farShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
+  const int w = f.w;
+  const bool night = p.time == "night";
+  const double farY = f.horizon + 3 * f.s;
+  const Colour farInk = (night ? kInk.mix(kIndigo, 0.5) : kInk).withAlpha(0.55);
+  if (p.town) {
+    const double x0 = (f.nearLeft ? rng.uniform(0.45, 0.55) : rng.uniform(0.1, 0.2)) * w;
+    cityWall(cr, f, x0, x0 + 0.3 * w, farY, farInk);
+  }
+  if (p.temple) {
+    temple(cr, f, (f.nearLeft ? rng.uniform(0.55, 0.7) : rng.uniform(0.3, 0.42)) * w, farY, farInk);
+  }
+}
+
+void beaconSmoke(cairo_t* cr, const SceneFrame& f) {
+  const int w = f.w, h = f.h;
+  const double sx = (f.nearLeft ? 0.62 : 0.34) * w;
+  const double sy = f.horizon - 0.03 * h;
+  Surface smoke(w, h);
+  {
+    Pen sc(smoke);
+    cairo_move_to(sc, sx - 5 * f.s, sy);
+    cairo_line_to(sc, sx - 14 * f.s, sy - 0.36 * h);
+    cairo_line_to(sc, sx + 14 * f.s, sy - 0.36 * h);
+    cairo_line_to(sc, sx + 5 * f.s, sy);
+    cairo_close_path(sc);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, sy, 0, sy - 0.36 * h);
+    cairo_pattern_add_color_stop_rgba(g, 0, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 1, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.0);
+    cairo_set_source(sc, g);
+    cairo_fill(sc);
+    cairo_pattern_destroy(g);
+  }
+  blur(smoke, 4);
+  paintSurface(cr, smoke, 0, 0);
+  cairo_rectangle(cr, sx - 12 * f.s, sy - 2 * f.s, 24 * f.s, 26 * f.s);
+  setColour(cr, kInk.mix(kGoldOchre, 0.3).withAlpha(0.7));
+  cairo_fill(cr);
+}
+
+}  // namespace shici::pack::art

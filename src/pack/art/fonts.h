@@ -1,0 +1,46 @@
+#pragma once
+
+// The courseware's two fonts at pack time, and single lines of text drawn with them.
+
+#include <cairo.h>
+
+#include <string>
+
+#include "pack/palette.h"
+
+namespace shici::pack {
+
+// Where the courseware's two fonts live on a Debian system; the only place that names them.
+struct FontFiles {
+  std::string character;  // LXGW WenKai, a Kai style
+  std::string pinyin;     // Andika
+  static FontFiles debian();
+};
+
+enum class FontRole { kCharacter, kPinyin };
+enum class Align { kLeft, kCentre, kRight };
+
+// The two fonts, loaded once with FreeType for cairo. Throws std::runtime_error naming the file
+// that cannot be loaded. Surfaces drawn with it do not refer to it afterwards.
+class Fonts {
+ public:
+  explicit Fonts(const FontFiles& files = FontFiles::debian());
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  cairo_font_face_t* face(FontRole role) const;
+
+ private:
+  cairo_font_face_t* character_ = nullptr;
+  cairo_font_face_t* pinyin_ = nullptr;
+};
+
+// Draws one line of text with its baseline at y; x is the left edge, centre or right edge.
+void drawText(cairo_t* cr, const Fonts& fonts, const std::string& utf8, double x, double y,
+              double size, Colour colour, Align align = Align::kLeft,
+              FontRole role = FontRole::kCharacter);
+double textWidth(const Fonts& fonts, const std::string& utf8, double size,
+                 FontRole role = FontRole::kCharacter);
+
+}  // namespace shici::pack

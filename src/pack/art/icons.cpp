@@ -1,0 +1,163 @@
+#include "pack/art/icons.h"
+
+#include <cmath>
+
+#include "pack/art/ink.h"
+
+namespace shici::pack::art {
+
+void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double u, Colour ink) {
+  auto P = [&](double x, double y) { return Pt{cx + x * u, cy + y * u}; };
+  const double stroke = u * 0.16;
+  switch (icon) {
+    case Icon::kNone:
+      break;
+    case Icon::kPlay:
+      cairo_move_to(cr, cx - 0.38 * u, cy - 0.55 * u);
+      cairo_curve_to(cr, cx + 0.1 * u, cy - 0.3 * u, cx + 0.35 * u, cy - 0.12 * u, cx + 0.6 * u,
+                     cy);
+      cairo_curve_to(cr, cx + 0.35 * u, cy + 0.12 * u, cx + 0.1 * u, cy + 0.3 * u, cx - 0.38 * u,
+                     cy + 0.55 * u);
+      cairo_curve_to(cr, cx - 0.44 * u, cy + 0.2 * u, cx - 0.44 * u, cy - 0.2 * u, cx - 0.38 * u,
+                     cy - 0.55 * u);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      break;
+    case Icon::kPause:
+      brush(cr, {P(-0.25, -0.55), P(-0.27, 0), P(-0.25, 0.55)}, stroke * 1.5, ink, Tip::kBlunt);
+      brush(cr, {P(0.25, -0.55), P(0.23, 0), P(0.25, 0.55)}, stroke * 1.5, ink, Tip::kBlunt);
+      break;
+    case Icon::kReplay: {
+      std::vector<Pt> arc;
+      for (int i = 0; i <= 10; ++i) {
+        const double a = -kPi * 0.35 + i * (kPi * 1.6) / 10;
+        arc.push_back(P(0.55 * std::cos(a), 0.55 * std::sin(a)));
+      }
+      brush(cr, arc, stroke, ink, Tip::kTaper);
+      const Pt head = P(0.55 * std::cos(-kPi * 0.35), 0.55 * std::sin(-kPi * 0.35));
+      cairo_move_to(cr, head.x + 0.28 * u, head.y - 0.14 * u);
+      cairo_line_to(cr, head.x - 0.06 * u, head.y + 0.3 * u);
+      cairo_line_to(cr, head.x - 0.22 * u, head.y - 0.16 * u);
+      cairo_close_path(cr);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      break;
+    }
+    case Icon::kHint:
+      // A small bell: dome, flared lip, clapper.
+      cairo_move_to(cr, cx - 0.45 * u, cy + 0.35 * u);
+      cairo_curve_to(cr, cx - 0.3 * u, cy + 0.2 * u, cx - 0.38 * u, cy - 0.5 * u, cx, cy - 0.5 * u);
+      cairo_curve_to(cr, cx + 0.38 * u, cy - 0.5 * u, cx + 0.3 * u, cy + 0.2 * u, cx + 0.45 * u,
+                     cy + 0.35 * u);
+      cairo_close_path(cr);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      cairo_arc(cr, cx, cy + 0.48 * u, 0.1 * u, 0, 2 * kPi);
+      cairo_fill(cr);
+      brush(cr, {P(0, -0.5), P(0.01, -0.6), P(0, -0.68)}, stroke * 0.7, ink, Tip::kBlunt);
+      break;
+    case Icon::kSpeaker:
+      cairo_move_to(cr, cx - 0.6 * u, cy - 0.18 * u);
+      cairo_line_to(cr, cx - 0.35 * u, cy - 0.18 * u);
+      cairo_line_to(cr, cx - 0.02 * u, cy - 0.48 * u);
+      cairo_line_to(cr, cx - 0.02 * u, cy + 0.48 * u);
+      cairo_line_to(cr, cx - 0.35 * u, cy + 0.18 * u);
+      cairo_line_to(cr, cx - 0.6 * u, cy + 0.18 * u);
+      cairo_close_path(cr);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      for (int k = 0; k < 2; ++k) {
+        const double r = 0.25 + 0.22 * k;
+        brush(cr,
+              {P(0.08 + r * std::cos(-0.8), r * std::sin(-0.8)), P(0.08 + r, 0),
+               P(0.08 + r * std::cos(0.8), r * std::sin(0.8))},
+              stroke * 0.75, ink, Tip::kTaper);
+      }
+      break;
+    case Icon::kBack:
+      brush(cr, {P(0.6, 0.02), P(0.0, -0.04), P(-0.55, 0.0)}, stroke * 1.1, ink, Tip::kBlunt);
+      brush(cr, {P(-0.12, -0.42), P(-0.38, -0.18), P(-0.6, 0.0)}, stroke, ink, Tip::kBlunt);
+      brush(cr, {P(-0.6, 0.0), P(-0.36, 0.2), P(-0.12, 0.42)}, stroke, ink, Tip::kTaper);
+      break;
+    case Icon::kQuit:
+      // A door ajar with the way out.
+      brush(cr, {P(0.1, -0.62), P(-0.5, -0.62), P(-0.5, 0.62), P(0.1, 0.62)}, stroke * 0.8, ink,
+            Tip::kBlunt);
+      brush(cr, {P(-0.2, 0.0), P(0.2, -0.02), P(0.62, 0.0)}, stroke, ink, Tip::kBlunt);
+      brush(cr, {P(0.36, -0.26), P(0.5, -0.12), P(0.64, 0.0)}, stroke * 0.9, ink, Tip::kBlunt);
+      brush(cr, {P(0.64, 0.0), P(0.5, 0.13), P(0.36, 0.27)}, stroke * 0.9, ink, Tip::kTaper);
+      break;
+    case Icon::kRight:
+      brush(cr, {P(-0.55, 0.0), P(-0.3, 0.22), P(-0.12, 0.45)}, stroke * 1.3, ink, Tip::kBlunt);
+      brush(cr, {P(-0.12, 0.45), P(0.2, -0.05), P(0.62, -0.55)}, stroke * 1.3, ink, Tip::kTaper);
+      break;
+    case Icon::kWrong:
+      brush(cr, {P(-0.5, -0.5), P(0, 0.02), P(0.5, 0.52)}, stroke * 1.3, ink, Tip::kTaper);
+      brush(cr, {P(0.5, -0.5), P(0, 0), P(-0.5, 0.52)}, stroke * 1.3, ink, Tip::kTaper);
+      break;
+    case Icon::kIntro:
+      // A hanging scroll: rod, paper with two lines of writing, rod.
+      brush(cr, {P(-0.6, -0.5), P(0, -0.52), P(0.6, -0.5)}, stroke, ink, Tip::kBlunt);
+      brush(cr, {P(-0.6, 0.5), P(0, 0.52), P(0.6, 0.5)}, stroke, ink, Tip::kBlunt);
+      cairo_rectangle(cr, cx - 0.45 * u, cy - 0.45 * u, 0.9 * u, 0.9 * u);
+      setColour(cr, ink.withAlpha(ink.a * 0.18));
+      cairo_fill(cr);
+      brush(cr, {P(0.18, -0.3), P(0.17, 0), P(0.18, 0.3)}, stroke * 0.55, ink, Tip::kTaper);
+      brush(cr, {P(-0.12, -0.3), P(-0.13, 0.05), P(-0.12, 0.22)}, stroke * 0.55, ink, Tip::kTaper);
+      break;
+    case Icon::kReading:
+      // An open book: two pages bowed from the spine.
+      brush(cr, {P(0, -0.3), P(-0.3, -0.45), P(-0.66, -0.32)}, stroke * 0.8, ink, Tip::kTaper);
+      brush(cr, {P(0, -0.3), P(0.3, -0.45), P(0.66, -0.32)}, stroke * 0.8, ink, Tip::kTaper);
+      brush(cr, {P(-0.66, -0.32), P(-0.68, 0.05), P(-0.66, 0.42)}, stroke * 0.7, ink, Tip::kBlunt);
+      brush(cr, {P(0.66, -0.32), P(0.68, 0.05), P(0.66, 0.42)}, stroke * 0.7, ink, Tip::kBlunt);
+      brush(cr, {P(-0.66, 0.42), P(-0.3, 0.3), P(0, 0.45)}, stroke * 0.8, ink, Tip::kBlunt);
+      brush(cr, {P(0.66, 0.42), P(0.3, 0.3), P(0, 0.45)}, stroke * 0.8, ink, Tip::kBlunt);
+      brush(cr, {P(0, -0.3), P(0.01, 0.08), P(0, 0.45)}, stroke * 0.6, ink, Tip::kBlunt);
+      for (int k = 0; k < 2; ++k) {
+        const double y = -0.18 + k * 0.22;
+        brush(cr, {P(-0.52, y), P(-0.3, y - 0.06), P(-0.12, y)}, stroke * 0.4, ink);
+        brush(cr, {P(0.12, y), P(0.3, y - 0.06), P(0.52, y)}, stroke * 0.4, ink);
+      }
+      break;
+    case Icon::kRecite:
+      // A reciting mouth with sound spreading from it.
+      cairo_save(cr);
+      cairo_translate(cr, cx - 0.32 * u, cy);
+      cairo_scale(cr, 0.24 * u, 0.14 * u);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      for (int k = 0; k < 3; ++k) {
+        const double r = 0.22 + 0.2 * k;
+        brush(cr,
+              {P(-0.2 + r * std::cos(-0.75), r * std::sin(-0.75)), P(-0.2 + r, 0),
+               P(-0.2 + r * std::cos(0.75), r * std::sin(0.75))},
+              stroke * 0.7, ink, Tip::kTaper);
+      }
+      break;
+    case Icon::kAppreciate:
+      // A plum blossom: five round petals around a heart.
+      for (int k = 0; k < 5; ++k) {
+        const double a = -kPi / 2 + k * 2 * kPi / 5;
+        cairo_arc(cr, cx + 0.32 * u * std::cos(a), cy + 0.32 * u * std::sin(a), 0.23 * u, 0,
+                  2 * kPi);
+        cairo_close_path(cr);
+      }
+      setColour(cr, ink.withAlpha(ink.a * 0.9));
+      cairo_fill(cr);
+      cairo_arc(cr, cx, cy, 0.13 * u, 0, 2 * kPi);
+      setColour(cr, kPaper.withAlpha(0.9));
+      cairo_fill(cr);
+      break;
+    case Icon::kActivity:
+      // A writing brush laid at a slant, its tip just touching a stroke.
+      brush(cr, {P(0.6, -0.62), P(0.25, -0.2), P(-0.05, 0.12)}, stroke * 0.7, ink, Tip::kBlunt);
+      brush(cr, {P(-0.02, 0.08), P(-0.16, 0.24), P(-0.34, 0.42)}, stroke * 1.5, ink, Tip::kTaper);
+      brush(cr, {P(-0.62, 0.6), P(-0.1, 0.55), P(0.5, 0.6)}, stroke * 0.8, ink, Tip::kTaper);
+      break;
+  }
+}
+
+}  // namespace shici::pack::art

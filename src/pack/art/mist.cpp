@@ -1,0 +1,39 @@
+#include "pack/art/scene_parts.h"
+
+namespace shici::pack::art {
+
+Surface mistBand(const SceneFrame& f, Rng& rng) {
+  const int w = f.w, h = f.h;
+  const int mistH = h / 4;
+  Surface mist(w, mistH);
+  {
+    Pen cr(mist);
+    for (int i = 0; i < 7; ++i) {
+      const double y = mistH * rng.uniform(0.3, 0.7);
+      const double x = rng.uniform(-0.1, 0.7) * w, l = rng.uniform(0.3, 0.6) * w;
+      cairo_save(cr);
+      cairo_translate(cr, x + l / 2, y);
+      cairo_scale(cr, l / 2, mistH * rng.uniform(0.07, 0.14));
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      setColour(cr, kPaper.mix(kWhite, 0.3).withAlpha(rng.uniform(0.35, 0.6)));
+      cairo_fill(cr);
+    }
+  }
+  blur(mist, static_cast<int>(18 * f.s));
+  {
+    Pen cr(mist);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.15, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.85, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+  }
+  return mist;
+}
+
+}  // namespace shici::pack::art

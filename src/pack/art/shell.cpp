@@ -1,0 +1,174 @@
+#include "pack/art/shell.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "pack/art/button_looks.h"
+#include "pack/art/ink.h"
+#include "pack/art/panels.h"
+#include "pack/art/scene_parts.h"
+
+namespace shici::pack {
+
+using namespace art;
+
+namespace {
+
+// A square seal in dense red with white characters, stacked top to bottom, right column first.
+void squareSeal(cairo_t* cr, const Fonts& fonts, double x, double y, double side,
+                const std::vector<std::string>& chars, std::uint32_t seed) {
+  Rng rng(seed);
+  cairo_move_to(cr, x + rng.uniform(0, 2), y + rng.uniform(0, 2));
+  cairo_line_to(cr, x + side - rng.uniform(0, 2), y + rng.uniform(0, 2));
+  cairo_line_to(cr, x + side - rng.uniform(0, 2), y + side - rng.uniform(0, 2));
+  cairo_line_to(cr, x + rng.uniform(0, 2), y + side - rng.uniform(0, 2));
+  cairo_close_path(cr);
+  setColour(cr, kSealPaste);
+  cairo_fill(cr);
+  const int n = static_cast<int>(chars.size());
+  const int cols = n >= 4 ? 2 : 1;
+  const int rows = (n + cols - 1) / cols;
+  const double cell = side * 0.84 / std::max(rows, cols);
+  const double size = cell * 0.92;
+  for (int i = 0; i < n; ++i) {
+    const int col = cols - 1 - i / rows, row = i % rows;
+    const double cx = x + side / 2 + (col - (cols - 1) / 2.0) * cell;
+    const double cy = y + side / 2 + (row - (rows - 1) / 2.0) * cell;
+    drawText(cr, fonts, chars[i], cx, cy + size * 0.36, size, kWhite, Align::kCentre);
+  }
+  // Worn specks where the paste did not take.
+  for (int i = 0; i < 18; ++i) {
+    cairo_arc(cr, x + rng.uniform(0.05, 0.95) * side, y + rng.uniform(0.05, 0.95) * side,
+              rng.uniform(0.5, 1.6), 0, 2 * kPi);
+    setColour(cr, kPaper.withAlpha(rng.uniform(0.3, 0.7)));
+    cairo_fill(cr);
+  }
+}
+
+std::vector<Pt> strokePath() {
+  return smooth({{30, 70}, {260, 52}, {520, 60}, {780, 50}, {970, 64}}, 24);
+}
+
+}  // namespace
+
+Surface startupScreen(const Fonts& fonts) {
+  Surface s = paper(1920, 1080, 2024);
+  Pen cr(s);
+  const std::string title = "古诗词诵读";
+  const double size = 160;
+  const double tw = textWidth(fonts, title, size);
+  drawText(cr, fonts, title, 960, 540, size, kInk, Align::kCentre);
+  squareSeal(cr, fonts, 960 + tw / 2 + 40, 540 - 150, 130, {"古", "诗", "诵", "读"}, 9);
+  // Distant hills at the foot, very pale.
+  Rng rng(5);
+  SceneFrame f{1920, 1080, 1.0, 1080 * 0.94, true};
+  const auto ridge = ridgeLine(rng, f, 1080, 150, 0.3);
+  paintSurface(cr, hillLayer(f, ridge, 1080, 150, kPaleInk, 0.22, 8, false, 3), 0, 0);
+  return s;
+}
+
+Surface brushStroke(double progress) {
+  Surface s(kStrokeWidth, kStrokeHeight);
+  progress = std::clamp(progress, 0.0, 1.0);
+  if (progress <= 0) return s;
+  const std::vector<Pt> full = strokePath();
+  const std::size_t n = std::max<std::size_t>(2, static_cast<std::size_t>(full.size() * progress));
+  std::vector<Pt> part(full.begin(), full.begin() + std::min(n, full.size()));
+  // Thin out the controls so the smoothing pass inside brush() stays gentle.
+  std::vector<Pt> controls;
+  for (std::size_t i = 0; i < part.size(); i += 8) controls.push_back(part[i]);
+  if (controls.back().x != part.back().x) controls.push_back(part.back());
+  if (controls.size() < 2) controls.push_back({part.back().x + 1, part.back().y});
+  brush(Pen(s), controls, 22, kInk.withAlpha(0.88), progress < 1 ? Tip::kBlunt : Tip::kTaper, 0.8,
+        21);
+  return s;
+}
+
+Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
+                   const std::string& poet, ButtonLook look) {
+  if (number < 1 || number > 99) {
+    throw std::invalid_argument("lesson card: number " + std::to_string(number) +
+                                " is outside 1..99");
+  }
+  if (title.empty()) throw std::invalid_argument("lesson card: empty title");
+  const int w = 380, h = 190;
+  Surface s(w, h);
+  Pen cr(s);
+  const LookStyle st = lookStyle(look, kPaper.mix(kWhite, 0.25));
+  if (st.shadow) {
+    roundedRect(cr, 5, 8, w - 9, h - 11, 14);
+    setColour(cr, kInk.withAlpha(0.10));
+    cairo_fill(cr);
+  }
+  const double dy = st.dy;
+  roundedRect(cr, 4, 4 + dy, w - 8, h - 10, 14);
+  setColour(cr, st.fill);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, st.ring ? 4 : 2);
+  setColour(cr, st.ring ? kSealRed : kCeladon.mix(kInk, 0.15));
+  cairo_stroke(cr);
+  // A faint wash of hills in the corner, so the cards feel painted.
+  Rng rng(static_cast<std::uint32_t>(number) * 77);
+  cairo_save(cr);
+  roundedRect(cr, 4, 4 + dy, w - 8, h - 10, 14);
+  cairo_clip(cr);
+  cairo_move_to(cr, w * 0.45, h);
+  for (int x = static_cast<int>(w * 0.45); x <= w; x += 6) {
+    cairo_line_to(
+        cr, x, h - 22 - 30 * std::sin((x - w * 0.45) / (w * 0.55) * kPi) * rng.uniform(0.85, 1.0));
+  }
+  cairo_line_to(cr, w, h);
+  cairo_close_path(cr);
+  setColour(cr, kCeladon.withAlpha(0.14));
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // The lesson number in a seal.
+  squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
+  const double left = 100, right = w - 22;
+  const double fs = fitSize(fonts, title, 52, right - left);
+  drawText(cr, fonts, title, left, 84 + dy, fs, kInk);
+  drawText(cr, fonts, poet, left, 140 + dy, 28, kInk);
+  return s;
+}
+
+Surface mainMenuBackground(const Fonts& fonts) {
+  Surface s = paper(1920, 1080, 77);
+  Pen cr(s);
+  Rng rng(31);
+  SceneFrame f{1920, 1080, 1.0, 1080, true};
+  const auto ridge = ridgeLine(rng, f, 1080, 190, 0.4);
+  paintSurface(cr, hillLayer(f, ridge, 1080, 190, kCeladon.mix(kPaleInk, 0.5), 0.18, 8, false, 4),
+               0, 0);
+  // The title band: a light brushed underline beneath the centred title.
+  brush(cr, {{560, 150}, {960, 142}, {1360, 150}}, 10, kCeladon.mix(kInk, 0.1).withAlpha(0.6),
+        Tip::kTaper, 0.7, 8);
+  drawText(cr, fonts, "古诗词诵读 · 选择课文", 960, 126, 72, kInk, Align::kCentre);
+  return s;
+}
+
+Surface titleBrush(const Fonts& fonts, const std::string& title, const std::string& poet,
+                   double progress) {
+  const int w = 640, h = 200;
+  Surface s(w, h);
+  progress = std::clamp(progress, 0.0, 1.0);
+  if (progress <= 0) return s;
+  Pen cr(s);
+  cairo_push_group(cr);
+  const double fs = fitSize(fonts, title, 88, w - 48);
+  drawText(cr, fonts, title, 24, 104, fs, kInk);
+  drawText(cr, fonts, poet, 28, 168, 40, kInk);
+  cairo_pattern_t* content = cairo_pop_group(cr);
+  // A soft edge that sweeps from left to right.
+  const double edge = 60;
+  const double x = progress * (w + edge) - edge;
+  cairo_pattern_t* mask = cairo_pattern_create_linear(x, 0, x + edge, 0);
+  cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+  cairo_set_source(cr, content);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+  cairo_pattern_destroy(content);
+  return s;
+}
+
+}  // namespace shici::pack

@@ -1,0 +1,30 @@
+#pragma once
+
+// The start-up screen, the main menu's cards and background, and the lesson menu's title.
+
+#include <string>
+
+#include "pack/art/buttons.h"
+#include "pack/art/fonts.h"
+#include "pack/art/surface.h"
+
+namespace shici::pack {
+
+// 1920 x 1080: paper, the title 古诗词诵读 centred at 160 px, a red seal beside it.
+Surface startupScreen(const Fonts& fonts);
+// The stroke that draws itself under the start-up title, drawn up to progress (0..1) on a
+// transparent kStrokeWidth x kStrokeHeight surface whose top-left belongs at kStrokeX, kStrokeY.
+inline constexpr int kStrokeWidth = 1000, kStrokeHeight = 120, kStrokeX = 460, kStrokeY = 600;
+Surface brushStroke(double progress);
+// 380 x 190: the lesson number in a red seal, the title (shrunk to fit on one line), the poet
+// beneath. Throws std::invalid_argument for numbers outside 1..99 or an empty title.
+Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
+                   const std::string& poet, ButtonLook look);
+// 1920 x 1080: paper with the title band 古诗词诵读 · 选择课文 and faint hills at the foot.
+Surface mainMenuBackground(const Fonts& fonts);
+// 640 x 200, transparent: title and poet in the character font, revealed left to right up to
+// progress (0..1) with a soft brush edge.
+Surface titleBrush(const Fonts& fonts, const std::string& title, const std::string& poet,
+                   double progress);
+
+}  // namespace shici::pack

@@ -1,0 +1,91 @@
+#include <cmath>
+
+#include "pack/art/scene_parts.h"
+
+namespace shici::pack::art {
+
+void skyWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, f.horizon);
+  auto stop = [&](double at, Colour c) {
+    cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, c.a);
+  };
+  if (p.time == "night") {
+    stop(0, kIndigo.withAlpha(0.72));
+    stop(0.7, kIndigo.withAlpha(0.45));
+    stop(1, kIndigo.mix(kPaleInk, 0.3).withAlpha(0.32));
+  } else if (p.time == "dusk") {
+    stop(0, kPaleInk.withAlpha(0.10));
+    stop(0.55, kGoldOchre.withAlpha(0.16));
+    stop(1, kGoldOchre.mix(kSealRed, 0.35).withAlpha(0.32));
+  } else if (p.time == "dawn") {
+    stop(0, kCeladon.withAlpha(0.08));
+    stop(1, kGoldOchre.mix(kSealRed, 0.2).withAlpha(0.16));
+  } else {
+    stop(0, kPaleInk.withAlpha(p.snow || p.rain ? 0.22 : 0.08));
+    stop(1, kPaleInk.withAlpha(0.0));
+  }
+  cairo_rectangle(cr, 0, 0, f.w, f.horizon + 2);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void cloudWisps(cairo_t* cr, const SceneFrame& f, Rng& rng, Colour c, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double y = rng.uniform(0.08, 0.35) * f.h;
+    const double x = rng.uniform(0.05, 0.8) * f.w, l = rng.uniform(0.12, 0.3) * f.w;
+    brush(cr, {{x, y}, {x + l * 0.4, y - 6 * f.s}, {x + l, y + 4 * f.s}}, rng.uniform(8, 18) * f.s,
+          c, Tip::kTaper, 0.6, rng.below(1000));
+  }
+}
+
+void orb(cairo_t* cr, double x, double y, double r, Colour body, double halo) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, r * 0.8, x, y, r * 3.2);
+  cairo_pattern_add_color_stop_rgba(g, 0, body.r, body.g, body.b, halo);
+  cairo_pattern_add_color_stop_rgba(g, 1, body.r, body.g, body.b, 0);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, x, y, r * 3.2, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  g = cairo_pattern_create_radial(x - r * 0.25, y - r * 0.25, r * 0.1, x, y, r);
+  const Colour light = body.mix(kPaper, 0.35);
+  cairo_pattern_add_color_stop_rgba(g, 0, light.r, light.g, light.b, body.a);
+  cairo_pattern_add_color_stop_rgba(g, 1, body.r, body.g, body.b, body.a);
+  cairo_set_source(cr, g);
+  wobblyCircle(cr, x, y, r, 3, r * 0.02);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
+  const int w = f.w, h = f.h;
+  const bool night = p.time == "night";
+  // Moon and sun sit on the side away from the near bank.
+  const double skyX = f.nearLeft ? rng.uniform(0.66, 0.82) : rng.uniform(0.18, 0.34);
+  if (p.moon) {
+    orb(cr, skyX * w, h * rng.uniform(0.13, 0.2), 50 * f.s, kGoldOchre.withAlpha(0.95),
+        night ? 0.35 : 0.15);
+  }
+  const double sunR = (p.desert ? 66 : 46) * f.s;
+  const double sunY = p.desert           ? f.horizon - sunR * 1.25
+                      : p.time == "dusk" ? f.horizon - h * 0.12
+                                         : h * rng.uniform(0.14, 0.22);
+  const double sunX = (p.moon ? 1 - skyX : skyX) * w;
+  if (p.sun) orb(cr, sunX, sunY, sunR, kSealRed.withAlpha(0.85), 0.12);
+  return {skyX, sunX};
+}
+
+void birdFlock(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
+  const int w = f.w, h = f.h;
+  const bool night = p.time == "night";
+  const double bx = rng.uniform(0.3, 0.6) * w, by = h * rng.uniform(0.18, 0.3);
+  const int n = 5 + rng.below(4);
+  for (int i = 0; i < n; ++i) {
+    const double k = i - n / 2.0;
+    birdMark(cr, bx + i * 34 * f.s + rng.uniform(-6, 6) * f.s,
+             by + std::abs(k) * 14 * f.s + rng.uniform(-5, 5) * f.s, 12 * f.s,
+             (night ? kPaper : kInk).withAlpha(0.6));
+  }
+}
+
+}  // namespace shici::pack::art

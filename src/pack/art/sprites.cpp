@@ -1,0 +1,168 @@
+#include "pack/art/scene_parts.h"
+
+namespace shici::pack::art {
+
+void birdMark(cairo_t* cr, double x, double y, double size, Colour c) {
+  brush(cr, {{x - size, y - size * 0.1}, {x - size * 0.45, y - size * 0.45}, {x, y}}, size * 0.22,
+        c);
+  brush(cr, {{x, y}, {x + size * 0.45, y - size * 0.5}, {x + size * 1.05, y - size * 0.25}},
+        size * 0.22, c);
+}
+
+void boatShape(cairo_t* cr, double x, double y, double len, bool night, bool sail) {
+  // Hull: a crescent with a flat deck.
+  cairo_move_to(cr, x, y);
+  cairo_curve_to(cr, x + len * 0.2, y + len * 0.14, x + len * 0.8, y + len * 0.14, x + len,
+                 y - len * 0.04);
+  cairo_curve_to(cr, x + len * 0.7, y + len * 0.03, x + len * 0.3, y + len * 0.03, x, y);
+  cairo_close_path(cr);
+  setColour(cr, kInk.withAlpha(0.85));
+  cairo_fill(cr);
+  if (sail) {
+    const double mx = x + len * 0.48, top = y - len * 1.05;
+    cairo_move_to(cr, mx, y);
+    cairo_line_to(cr, mx, top);
+    cairo_set_line_width(cr, len * 0.018);
+    setColour(cr, kInk.withAlpha(0.8));
+    cairo_stroke(cr);
+    // A battened junk sail in pale ochre.
+    cairo_move_to(cr, mx + len * 0.02, top + len * 0.04);
+    cairo_curve_to(cr, mx + len * 0.3, top + len * 0.1, mx + len * 0.4, top + len * 0.5,
+                   mx + len * 0.36, y - len * 0.12);
+    cairo_line_to(cr, mx + len * 0.02, y - len * 0.12);
+    cairo_close_path(cr);
+    setColour(cr, kGoldOchre.mix(kPaper, 0.55).withAlpha(0.95));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, len * 0.012);
+    setColour(cr, kInk.withAlpha(0.7));
+    cairo_stroke(cr);
+    for (int k = 1; k < 6; ++k) {
+      const double by = top + (y - top) * k / 6.5;
+      cairo_move_to(cr, mx + len * 0.02, by);
+      cairo_line_to(cr, mx + len * (0.2 + 0.03 * k), by + len * 0.02);
+    }
+    cairo_set_line_width(cr, len * 0.008);
+    cairo_stroke(cr);
+  } else {
+    // The woven canopy.
+    const double cx = x + len * 0.5;
+    cairo_move_to(cr, cx - len * 0.2, y + len * 0.02);
+    cairo_curve_to(cr, cx - len * 0.2, y - len * 0.2, cx + len * 0.2, y - len * 0.2, cx + len * 0.2,
+                   y + len * 0.02);
+    cairo_close_path(cr);
+    setColour(cr, kPaleInk.mix(kInk, 0.4).withAlpha(0.85));
+    cairo_fill(cr);
+    for (int k = 1; k < 5; ++k) {
+      const double lx = cx - len * 0.2 + k * len * 0.08;
+      cairo_move_to(cr, lx, y);
+      cairo_line_to(cr, lx, y - len * 0.13);
+    }
+    cairo_set_line_width(cr, len * 0.006);
+    setColour(cr, kPaper.withAlpha(0.35));
+    cairo_stroke(cr);
+    // The fisherman's pole.
+    cairo_move_to(cr, x + len * 0.86, y - len * 0.02);
+    cairo_line_to(cr, x + len * 1.08, y - len * 0.42);
+    cairo_set_line_width(cr, len * 0.01);
+    setColour(cr, kInk.withAlpha(0.7));
+    cairo_stroke(cr);
+  }
+  if (night) {
+    // The fishing lamp and its glow on the water.
+    const double lx = x + len * 0.12, ly = y - len * 0.12;
+    orb(cr, lx, ly, len * 0.025, kGoldOchre, 0.5);
+    for (int k = 0; k < 5; ++k) {
+      const double ry = y + len * (0.1 + k * 0.06), hw = len * (0.05 - k * 0.007);
+      cairo_move_to(cr, lx - hw, ry);
+      cairo_line_to(cr, lx + hw, ry);
+    }
+    cairo_set_line_width(cr, len * 0.012);
+    setColour(cr, kGoldOchre.withAlpha(0.55));
+    cairo_stroke(cr);
+  }
+}
+
+void mapleLeaf(cairo_t* cr, double cx, double cy, double r, Colour c) {
+  for (int i = 0; i <= 10; ++i) {
+    const double a = -kPi / 2 + i * kPi / 5;
+    const double rr = (i % 2 == 0) ? r : r * 0.45;
+    const double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  setColour(cr, c);
+  cairo_fill(cr);
+  cairo_move_to(cr, cx, cy);
+  cairo_line_to(cr, cx + r * 0.15, cy + r * 1.1);
+  cairo_set_line_width(cr, std::max(1.0, r * 0.08));
+  setColour(cr, c.mix(kInk, 0.5));
+  cairo_stroke(cr);
+}
+
+void movingSprite(SceneLayers& out, const ScenePlan& p, const SceneFrame& f, Rng& rng,
+                  const std::vector<Pt>& treeTips) {
+  const int w = f.w, h = f.h;
+  const bool night = p.time == "night";
+  if (p.sail || p.boat) {
+    const bool sail = p.sail;
+    const double len = (sail ? 130 : 190) * f.s;
+    const int sw = static_cast<int>(len * 1.25), sh = static_cast<int>(len * (sail ? 1.35 : 0.75));
+    out.moving = Surface(sw, sh);
+    boatShape(Pen(out.moving), len * 0.08, sh - len * 0.3, len, night, sail);
+    out.movingKind = sail ? "sail" : "boat";
+    out.movingX = (f.nearLeft ? 0.42 : 0.22) * w;
+    out.movingY = f.horizon + (sail ? 0.05 : 0.16) * h - (sh - len * 0.3);
+  } else if (p.maple || p.flowers) {
+    const int size = static_cast<int>(56 * f.s);
+    out.moving = Surface(size, size);
+    Pen cr(out.moving);
+    if (p.maple) {
+      mapleLeaf(cr, size / 2.0, size / 2.0, size * 0.4, kSealRed.withAlpha(0.9));
+      out.movingKind = "leaf";
+    } else {
+      cairo_save(cr);
+      cairo_translate(cr, size / 2.0, size / 2.0);
+      cairo_scale(cr, size * 0.32, size * 0.22);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      setColour(cr, kSealRed.mix(kPaper, 0.35).withAlpha(0.85));
+      cairo_fill(cr);
+      out.movingKind = "petal";
+    }
+    const Pt from = treeTips.empty() ? Pt{w * 0.5, h * 0.1} : treeTips[treeTips.size() / 2];
+    out.movingX = from.x - size / 2.0;
+    out.movingY = from.y - size / 2.0;
+  } else if (p.birds) {
+    const int sw = static_cast<int>(60 * f.s), sh = static_cast<int>(36 * f.s);
+    out.moving = Surface(sw, sh);
+    birdMark(Pen(out.moving), sw * 0.48, sh * 0.7, 24 * f.s,
+             (night ? kPaper : kInk).withAlpha(0.75));
+    out.movingKind = "bird";
+    out.movingX = 0.1 * w;
+    out.movingY = 0.2 * h;
+  } else {
+    const int sw = static_cast<int>(420 * f.s), sh = static_cast<int>(110 * f.s);
+    out.moving = Surface(sw, sh);
+    {
+      Pen cr(out.moving);
+      for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, sw * (0.35 + 0.15 * i), sh * (0.5 + 0.06 * (i - 1)));
+        cairo_scale(cr, sw * 0.28, sh * 0.16);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        setColour(cr, kPaper.mix(kWhite, 0.4).withAlpha(0.55));
+        cairo_fill(cr);
+      }
+    }
+    blur(out.moving, static_cast<int>(10 * f.s));
+    out.movingKind = "cloud";
+    out.movingX = 0.2 * w;
+    out.movingY = 0.12 * h;
+  }
+}
+
+}  // namespace shici::pack::art
