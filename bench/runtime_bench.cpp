@@ -49,7 +49,7 @@ json key(int frame, double x, double y, double rotation = 0, double alpha = 1) {
 // between keyframes on frames 1 and 48.
 ModuleWriter busyModule(int count) {
   ModuleWriter w;
-  w.addBitmapPng("bg", png(Stage::kWidth, Stage::kHeight, 1, false), Stage::kWidth, Stage::kHeight);
+  w.addBitmapPng("bg", png(kStageWidth, kStageHeight, 1, false), kStageWidth, kStageHeight);
   w.addSymbol("bg", {{"kind", "bitmap"}, {"bitmap", "bg"}});
   for (int i = 0; i < 8; ++i) {
     std::string id = "b" + std::to_string(i);
@@ -128,7 +128,7 @@ void BM_Render1080pOf200Bitmaps(benchmark::State& state) {
   stage.open();
   stage.advanceTo(stage.tickTime(20));  // mid-animation: turned and faded
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(surface);
   for (auto _ : state) {
     stage.render(cr);

@@ -41,8 +41,7 @@ void BM_ScreensReadingTickAndRender(benchmark::State& state) {
   app.run(
       "wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick "
       "zhengdu/reading/_Start\n");
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(s);
   std::uint64_t renders = 0;
   // As the player does: what changed is drawn again, over the last frame.
@@ -58,8 +57,7 @@ BENCHMARK(BM_ScreensReadingTickAndRender)->Unit(benchmark::kMicrosecond);
 
 // The opening animation of a lesson menu: something moves on every frame.
 void BM_ScreensLessonMenuOpeningTickAndRender(benchmark::State& state) {
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(s);
   for (auto _ : state) {
     state.PauseTiming();
@@ -83,8 +81,7 @@ BENCHMARK(BM_ScreensLessonMenuOpeningTickAndRender)->Unit(benchmark::kMillisecon
 void BM_ScreensFullRenderOfReading(benchmark::State& state) {
   OpenApp app;
   app.run("wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\n");
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(s);
   for (auto _ : state) app.stage().render(cr);
   cairo_destroy(cr);

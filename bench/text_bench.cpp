@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "runtime/stage_format.h"
 #include "runtime/text/layout.h"
 #include "runtime/text/text_block.h"
 #include "text/poem_fixtures.h"
@@ -36,7 +37,8 @@ BENCHMARK(BM_LayoutPoemPage)->Unit(benchmark::kMillisecond);
 void BM_FirstRenderPoemPage(benchmark::State& state) {
   Page p;
   if (!p.ok) return state.SkipWithError("page fonts not installed");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1920, 1080);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(surface);
   for (auto _ : state) {
     text::TextBlock body(p.page.body, p.fonts), author(p.page.author, p.fonts),

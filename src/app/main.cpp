@@ -56,15 +56,10 @@ int play() {
 #ifdef SHICI_TRACE
   options.trace = true;
 #endif
-  shici::Stage* stagePtr = nullptr;
-  options.onFullScreen = [&window, &stagePtr] {
-    bool ok = window->setFullScreen();
-    if (stagePtr) stagePtr->setWindowFullScreen(ok);
-  };
+  options.onFullScreen = [&window] { return window->setFullScreen(); };
   options.audio = shici::AudioEngine::createDevice();
 
   shici::Stage stage(std::move(options), classes);
-  stagePtr = &stage;
   stage.open("start.screen");
   return shici::sdl::runPlayer(stage, *window);
 }

@@ -6,6 +6,7 @@
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/screen_art.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 void buildHuodong2(const LessonInput& in) {
   const Lesson& l = *in.lesson;
-  constexpr int kW = 1920;
+  constexpr int kW = kStageWidth;
   const Fonts& fonts = *in.art;
   ModuleBuilder m;
   m.sound("right", bell());

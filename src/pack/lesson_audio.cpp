@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "runtime/stage_format.h"
+
 namespace shici::pack {
 
 namespace {
 
-constexpr int kFps = 24;
+constexpr int kFps = kStageFps;
 
 Pcm silenceLike(const Pcm& like, double ms) {
   Pcm p;

@@ -11,6 +11,7 @@
 #include "pack/module_builder.h"
 #include "pack/poem_page.h"
 #include "pack/screen_art.h"
+#include "runtime/stage_format.h"
 #include "runtime/text/text.h"
 
 namespace shici::pack {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+constexpr int kW = kStageWidth, kH = kStageHeight;
 
 // Shaping shares the font library's faces, which are not safe to use from two threads.
 std::mutex& layoutLock() {

@@ -7,6 +7,7 @@
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/screen_art.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+constexpr int kW = kStageWidth, kH = kStageHeight;
 
 }  // namespace
 

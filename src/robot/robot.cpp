@@ -48,8 +48,8 @@ DisplayObject* descend(DisplayObject* node, std::span<const std::string_view> re
 
 Rect onStage(const Rect& r) {
   double l = std::max(r.x, 0.0), t = std::max(r.y, 0.0);
-  double right = std::min(r.x + r.w, double(Stage::kWidth));
-  double bottom = std::min(r.y + r.h, double(Stage::kHeight));
+  double right = std::min(r.x + r.w, double(kStageWidth));
+  double bottom = std::min(r.y + r.h, double(kStageHeight));
   return {l, t, right - l, bottom - t};
 }
 
@@ -131,7 +131,7 @@ void Robot::advanceTicks(int count) {
     const double before = stage_.now();
     const std::uint64_t ticksBefore = stage_.ticks();
     double next = stage_.nextDeadline();
-    if (!(next > before)) next = before + 1000.0 / Stage::kFps;
+    if (!(next > before)) next = before + 1000.0 / kStageFps;
     stage_.advanceTo(next);
     if (stage_.ticks() == ticksBefore && !(stage_.now() > before)) break;
   }
@@ -175,7 +175,7 @@ void Robot::field(const std::string& path, const std::string& name) {
 
 void Robot::screenshot(const std::string& file) {
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(surface);
   // The player shows the stage over black; so does the picture.
   cairo_set_source_rgb(cr, 0, 0, 0);

@@ -40,16 +40,16 @@ const nlohmann::json& Module::params() const {
 }
 
 TimerId Module::startTimer(double ms, std::function<void()> fn) {
-  return stage_.startTimer(id_, ms, std::move(fn));
+  return stage_.scheduler().startTimer(id_, ms, std::move(fn));
 }
 
 void Module::cancelTimer(TimerId id) {
-  stage_.cancelTimer(id);
+  stage_.scheduler().cancelTimer(id);
 }
 
 void Module::listen(std::string_view event, const void* owner, std::string_view handler,
                     std::function<void()> fn) {
-  stage_.listen(id_, event, owner, handler, std::move(fn));
+  stage_.broadcast().listen(id_, event, owner, handler, std::move(fn));
 }
 
 void Module::dispatch(std::string_view event) {
@@ -58,11 +58,11 @@ void Module::dispatch(std::string_view event) {
 
 void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn,
                     bool first) {
-  stage_.onTick(id_, owner, handler, std::move(fn), first);
+  stage_.scheduler().onTick(id_, owner, handler, std::move(fn), first);
 }
 
 void Module::removeTick(const void* owner, std::string_view handler) {
-  stage_.removeTick(owner, handler);
+  stage_.scheduler().removeTick(owner, handler);
 }
 
 std::shared_ptr<ModuleHost> Module::createHost() {
@@ -117,9 +117,9 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
       if (!s.clip.sound.empty()) {
         auto snd = data_->sounds.find(s.clip.sound);
         if (snd != data_->sounds.end())
-          clip->attachTimelineSound(stage_.audio().makeTimelineSound(
-              snd->second, id_, name_, name.empty() ? symbolId : name, s.clip.soundFrame,
-              Stage::kFps));
+          clip->attachTimelineSound(stage_.audio().makeTimelineSound(snd->second, id_, name_,
+                                                                     name.empty() ? symbolId : name,
+                                                                     s.clip.soundFrame, kStageFps));
       }
       clip->build();
       if (!s.clip.className.empty())

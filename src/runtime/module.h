@@ -20,14 +20,13 @@
 #include "runtime/audio.h"
 #include "runtime/clip.h"
 #include "runtime/display.h"
+#include "runtime/scheduler.h"
 
 namespace shici {
 
 class Stage;
 class ModuleHost;
 struct ModuleData;
-
-using TimerId = std::uint32_t;
 
 // A load request (`url`): one module path, relative to the loading module's folder.
 struct LoadRequest {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -40,9 +41,11 @@ class Stage::Scope {
 };
 
 Stage::Stage(StageOptions options, const ClassRegistry& classes)
-    : options_(std::move(options)), classes_(classes) {
+    : options_(std::move(options)),
+      classes_(classes),
+      root_(std::make_shared<Container>()),
+      pointer_(*root_) {
   if (!options_.audio) options_.audio = AudioEngine::createVirtual();
-  root_ = std::make_shared<Container>();
   rootHost_ = std::make_shared<ModuleHost>(*this, nullptr);
   root_->addChild(rootHost_);
   fonts_ = std::make_unique<text::FontLibrary>();
@@ -61,17 +64,48 @@ Stage::~Stage() {
 
 void Stage::open(const std::string& path) {
   Scope scope(*this);
-  openedAt_ = now_;
+  openedAt_ = now();
   rootHost_->load(LoadRequest{path});
   between();
 }
 
-// ---- time ----
+// ---- the frame loop ----
 
-void Stage::advanceAudio(double to) {
-  if (to > audioTime_) {
-    options_.audio->advance(to - audioTime_);
-    audioTime_ = to;
+double Stage::nextDeadline() const {
+  return scheduler_.nextDue(tickTime(tickCount_ + 1));
+}
+
+void Stage::advanceTo(double target) {
+  Scope scope(*this);
+  between();
+  while (!quit_) {
+    const double nextTick = tickTime(tickCount_ + 1);
+    if (auto timer = scheduler_.takeDue(std::min(target, nextTick))) {
+      runTimer(*timer);
+      continue;
+    }
+    if (nextTick > target) break;
+    moveClockTo(nextTick);
+    between();
+    tick();
+    between();
+  }
+  moveClockTo(target);
+  between();
+}
+
+void Stage::runTimer(Scheduler::Timer& timer) {
+  moveClockTo(timer.due);
+  timer.fn();
+  between();
+}
+
+// The clock and the audio engine's time move together, never back.
+void Stage::moveClockTo(double ms) {
+  scheduler_.advanceClock(ms);
+  if (now() > audioTime_) {
+    options_.audio->advance(now() - audioTime_);
+    audioTime_ = now();
   }
 }
 
@@ -80,140 +114,48 @@ void Stage::between() {
   options_.audio->deliverCompletions();
 }
 
-double Stage::nextDeadline() const {
-  double next = tickTime(tickCount_ + 1);
-  for (auto& t : timers_) next = std::min(next, t.due);
-  return next;
-}
-
-void Stage::advanceTo(double target) {
-  Scope scope(*this);
-  between();
-  while (!quit_) {
-    double nextTick = tickTime(tickCount_ + 1);
-    const Timer* due = nullptr;
-    for (auto& t : timers_) {
-      if (t.due > target || t.due > nextTick) continue;
-      if (!due || t.due < due->due || (t.due == due->due && t.seq < due->seq)) due = &t;
-    }
-    if (due) {
-      Timer timer = std::move(*const_cast<Timer*>(due));
-      std::erase_if(timers_, [&](const Timer& t) { return t.id == timer.id; });
-      now_ = std::max(now_, timer.due);
-      advanceAudio(now_);
-      timer.fn();
-      between();
-      continue;
-    }
-    if (nextTick > target) break;
-    now_ = nextTick;
-    advanceAudio(now_);
-    between();
-    tick();
-    between();
-  }
-  now_ = std::max(now_, target);
-  advanceAudio(now_);
-  between();
-}
-
 void Stage::tick() {
   ++tickCount_;
   for (Module* m : loadedModules()) {
     if (moduleAlive(m)) m->tickClips();
   }
-  auto handlers = tickHandlers_;
-  for (auto& h : handlers) {
-    bool still = std::any_of(tickHandlers_.begin(), tickHandlers_.end(),
-                             [&](const Registration& r) { return r.id == h.id; });
-    if (still) h.fn();
-  }
+  scheduler_.runTickHandlers();
 }
 
-// ---- timers, registrations ----
-
-TimerId Stage::startTimer(OwnerId owner, double ms, std::function<void()> fn) {
-  TimerId id = ++lastTimer_;
-  timers_.push_back({id, owner, now_ + std::max(0.0, ms), ++timerSeq_, std::move(fn)});
-  return id;
-}
-
-void Stage::cancelTimer(TimerId id) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.id == id; });
-}
-
-void Stage::listen(OwnerId owner, std::string_view event, const void* key, std::string_view handler,
-                   std::function<void()> fn) {
-  for (auto& r : registrations_)
-    if (r.event == event && r.key == key && r.handler == handler) return;
-  registrations_.push_back(
-      {++lastRegistration_, owner, std::string(event), key, std::string(handler), std::move(fn)});
+void Stage::endOwner(OwnerId owner) {
+  scheduler_.endOwner(owner);
+  broadcast_.endOwner(owner);
 }
 
 void Stage::dispatch(std::string_view event) {
   Scope scope(*this);
-  std::vector<Registration> matching;
-  for (auto& r : registrations_)
-    if (r.event == event) matching.push_back(r);
-  for (auto& r : matching) {
-    bool still = std::any_of(registrations_.begin(), registrations_.end(),
-                             [&](const Registration& x) { return x.id == r.id; });
-    if (still) r.fn();
-  }
-}
-
-void Stage::onTick(OwnerId owner, const void* key, std::string_view handler,
-                   std::function<void()> fn, bool first) {
-  for (auto& r : tickHandlers_)
-    if (r.key == key && r.handler == handler) return;
-  Registration r{++lastRegistration_, owner, {}, key, std::string(handler), std::move(fn)};
-  if (first)
-    tickHandlers_.insert(tickHandlers_.begin(), std::move(r));
-  else
-    tickHandlers_.push_back(std::move(r));
-}
-
-void Stage::removeTick(const void* key, std::string_view handler) {
-  std::erase_if(tickHandlers_,
-                [&](const Registration& r) { return r.key == key && r.handler == handler; });
-}
-
-void Stage::endOwner(OwnerId owner) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.owner == owner; });
-  std::erase_if(registrations_, [&](const Registration& r) { return r.owner == owner; });
-  std::erase_if(tickHandlers_, [&](const Registration& r) { return r.owner == owner; });
-}
-
-std::size_t Stage::timerCount(OwnerId owner) const {
-  return std::count_if(timers_.begin(), timers_.end(), [&](auto& t) { return t.owner == owner; });
-}
-std::size_t Stage::registrationCount(OwnerId owner) const {
-  return std::count_if(registrations_.begin(), registrations_.end(),
-                       [&](auto& r) { return r.owner == owner; });
-}
-std::size_t Stage::registrationCount(std::string_view event) const {
-  return std::count_if(registrations_.begin(), registrations_.end(),
-                       [&](auto& r) { return r.event == event; });
-}
-std::size_t Stage::tickHandlerCount(OwnerId owner) const {
-  return std::count_if(tickHandlers_.begin(), tickHandlers_.end(),
-                       [&](auto& r) { return r.owner == owner; });
+  broadcast_.dispatch(event);
 }
 
 // ---- loading ----
 
+namespace {
+
+// Module paths come from module code; one that leaves the application folder is refused.
+// The path within the folder, or nothing.
+std::optional<std::string> insideAppFolder(const std::string& resolvedPath) {
+  std::filesystem::path p = std::filesystem::path(resolvedPath).lexically_normal();
+  if (p.is_absolute() || p.empty() || *p.begin() == "..") return std::nullopt;
+  return p.generic_string();
+}
+
+}  // namespace
+
 std::uint64_t Stage::requestLoad(ModuleHost* host, const std::string& resolvedPath) {
   std::uint64_t ticket = ++lastTicket_;
   loads_[ticket] = std::static_pointer_cast<ModuleHost>(host->shared_from_this());
-  // Module paths come from module code; one that leaves the application folder is refused.
-  std::filesystem::path p = std::filesystem::path(resolvedPath).lexically_normal();
-  bool outside = p.is_absolute() || p.empty() || *p.begin() == "..";
-  if (outside) {
+  auto path = insideAppFolder(resolvedPath);
+  if (!path) {
     error("cannot load " + resolvedPath + ": the path leaves the application folder");
     refused_.push_back(ticket);
     return ticket;
   }
-  loader_->request(ticket, p.generic_string());
+  loader_->request(ticket, *path);
   return ticket;
 }
 
@@ -222,9 +164,7 @@ void Stage::cancelLoad(std::uint64_t ticket) {
 }
 
 void Stage::prefetch(const std::string& resolvedPath) {
-  std::filesystem::path p = std::filesystem::path(resolvedPath).lexically_normal();
-  if (p.is_absolute() || p.empty() || *p.begin() == "..") return;
-  loader_->prefetch(p.generic_string());
+  if (auto path = insideAppFolder(resolvedPath)) loader_->prefetch(*path);
 }
 
 void Stage::deliverLoads(bool wait) {
@@ -321,65 +261,30 @@ std::string Stage::modulesLine() const {
 
 // ---- input ----
 
-DisplayObject* Stage::controlAt(Point p, DisplayObject** leaf) {
-  DisplayObject* hit = root_->hitTest(p);
-  if (leaf) *leaf = hit;
-  for (DisplayObject* o = hit; o; o = o->parent())
-    if (o->wired()) return o;
-  return nullptr;
-}
-
 void Stage::pointerMove(Point p) {
   Scope scope(*this);
-  DisplayObject* leaf = nullptr;
-  controlAt(p, &leaf);
-  auto* button = dynamic_cast<Button*>(leaf);
-  auto previous = hover_.lock();
-  if (previous.get() != button) {
-    if (previous) previous->setPointerState(Button::kUp);
-    hover_.reset();
-  }
-  if (button) {
-    bool pressedHere = pressedLook_.lock().get() == button;
-    button->setPointerState(pressedHere ? Button::kDown : Button::kOver);
-    hover_ = button->shared_from_this();
-  }
+  pointer_.move(p);
 }
 
 void Stage::pointerDown(Point p) {
   Scope scope(*this);
-  DisplayObject* leaf = nullptr;
-  DisplayObject* control = controlAt(p, &leaf);
-  pressed_.reset();
-  pressedLook_.reset();
-  if (control) pressed_ = control->shared_from_this();
-  if (auto* button = dynamic_cast<Button*>(leaf)) {
-    button->setPointerState(Button::kDown);
-    pressedLook_ = button->shared_from_this();
-  }
+  pointer_.down(p);
 }
 
 void Stage::pointerUp(Point p) {
   Scope scope(*this);
-  DisplayObject* leaf = nullptr;
-  DisplayObject* control = controlAt(p, &leaf);
-  if (auto look = pressedLook_.lock())
-    look->setPointerState(look.get() == leaf ? Button::kOver : Button::kUp);
-  auto pressed = pressed_.lock();
-  pressed_.reset();
-  pressedLook_.reset();
-  if (!pressed || pressed.get() != control) return;
-  pressed->deliverClick(Click{*pressed, p});
+  pointer_.up(p);
 }
 
 // ---- output ----
 
 void Stage::render(cairo_t* cr) {
+  // Paper shows wherever no module draws.
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0xF4 / 255.0, 0xEC / 255.0, 0xD8 / 255.0);
-  cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
   cairo_fill(cr);
-  cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
   cairo_clip(cr);
   renderTree(*root_, cr);
   cairo_restore(cr);
@@ -400,13 +305,9 @@ void Stage::error(std::string_view text) {
     std::cerr << "shici: " << text << "\n";
 }
 
+// The window reports what it really is: a refused switch stays windowed.
 void Stage::requestFullScreen() {
-  fullScreen_ = true;
-  if (options_.onFullScreen) options_.onFullScreen();
-}
-
-void Stage::setWindowFullScreen(bool on) {
-  fullScreen_ = on;
+  fullScreen_ = options_.onFullScreen ? options_.onFullScreen() : true;
 }
 
 void Stage::requestQuit() {

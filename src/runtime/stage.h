@@ -1,9 +1,9 @@
 #pragma once
 
 // The stage: the display root of the whole application and the one place where time
-// passes. It owns the root module host (which opens the start-up module), the queue of
-// timers, the display-root registrations and per-tick handlers of every module, the loader,
-// the audio engine and the font library. Backends drive it: the SDL player with the wall
+// passes. It owns the root module host (which opens the start-up module), the scheduler
+// (clock, timers, per-tick handlers), the broadcast events, pointer input, the loader, the
+// audio engine and the font library. Backends drive it: the SDL player with the wall
 // clock, the robot with a virtual one.
 //
 // One thread runs everything here. Each call of advanceTo() first runs what is due
@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "runtime/audio.h"
+#include "runtime/broadcast.h"
 #include "runtime/class_registry.h"
 #include "runtime/display.h"
 #include "runtime/module.h"
+#include "runtime/pointer_input.h"
+#include "runtime/scheduler.h"
+#include "runtime/stage_format.h"
 
 namespace shici {
 
@@ -36,17 +40,13 @@ struct StageOptions {
   bool trace = false;         // write diagnostic trace lines
   std::function<void(std::string_view)> traceSink;  // default: standard error
   std::function<void(std::string_view)> errorSink;  // default: standard error
-  std::function<void()> onFullScreen;               // the window's full-screen switch
+  std::function<bool()> onFullScreen;  // the window's full-screen switch; false when refused
   std::function<void()> onQuit;
   std::unique_ptr<AudioEngine> audio;  // default: virtual
 };
 
 class Stage {
  public:
-  static constexpr int kWidth = 1920;
-  static constexpr int kHeight = 1080;
-  static constexpr int kFps = 24;
-
   Stage(StageOptions options, const ClassRegistry& classes);
   ~Stage();
   Stage(const Stage&) = delete;
@@ -55,14 +55,18 @@ class Stage {
   // Opens the start-up module at the current time.
   void open(const std::string& path = "start.screen");
 
-  double now() const { return now_; }
+  // ---- the frame loop ----
+  double now() const { return scheduler_.now(); }
   // Runs everything due up to `ms` (timers, loads, completions, ticks) in time order.
   void advanceTo(double ms);
   // The time of the next thing due: the next tick or timer.
   double nextDeadline() const;
   std::uint64_t ticks() const { return tickCount_; }
-  double tickTime(std::uint64_t k) const { return openedAt_ + k * 1000.0 / kFps; }
+  double tickTime(std::uint64_t k) const { return openedAt_ + k * kFrameMs; }
+  // Draws the stage; `cr`'s matrix maps stage coordinates to the surface.
+  void render(cairo_t* cr);
 
+  // ---- entries into module code from outside ----
   // Pointer input in stage coordinates.
   void pointerMove(Point p);
   void pointerDown(Point p);
@@ -71,21 +75,21 @@ class Stage {
     pointerDown(p);
     pointerUp(p);
   }
+  void dispatch(std::string_view event);
 
   bool quitRequested() const { return quit_; }
   bool fullScreenRequested() const { return fullScreen_; }
-  // The backend reports what the window really is (a failed switch stays windowed).
-  void setWindowFullScreen(bool on);
 
   Container& displayRoot() { return *root_; }
   ModuleHost& rootHost() { return *rootHost_; }
+  Scheduler& scheduler() { return scheduler_; }
+  const Scheduler& scheduler() const { return scheduler_; }
+  Broadcast& broadcast() { return broadcast_; }
+  const Broadcast& broadcast() const { return broadcast_; }
   AudioEngine& audio() { return *options_.audio; }
   text::FontLibrary& fonts() { return *fonts_; }
   const ClassRegistry& classes() const { return classes_; }
   const std::string& appFolder() const { return options_.appFolder; }
-
-  // Draws the stage; `cr`'s matrix maps stage coordinates to the surface.
-  void render(cairo_t* cr);
 
   // "start > main > caidan@Menu/lession3 > zhengdu", loading ones marked "(loading)".
   std::string modulesLine() const;
@@ -93,22 +97,8 @@ class Stage {
   std::vector<Module*> loadedModules() const;
   Module* findModule(std::string_view name) const;
 
-  // Accounting, for tests and the soak.
-  std::size_t timerCount(OwnerId owner) const;
-  std::size_t registrationCount(OwnerId owner) const;
-  std::size_t registrationCount(std::string_view event) const;
-  std::size_t tickHandlerCount(OwnerId owner) const;
-
-  // --- used by modules and hosts ---
+  // ---- used by modules and hosts ----
   OwnerId newOwnerId() { return ++lastOwner_; }
-  TimerId startTimer(OwnerId owner, double ms, std::function<void()> fn);
-  void cancelTimer(TimerId id);
-  void listen(OwnerId owner, std::string_view event, const void* key, std::string_view handler,
-              std::function<void()> fn);
-  void dispatch(std::string_view event);
-  void onTick(OwnerId owner, const void* key, std::string_view handler, std::function<void()> fn,
-              bool first = false);
-  void removeTick(const void* key, std::string_view handler);
   void endOwner(OwnerId owner);  // drops its timers, registrations and tick handlers
   std::uint64_t requestLoad(ModuleHost* host, const std::string& resolvedPath);
   void cancelLoad(std::uint64_t ticket);
@@ -124,12 +114,11 @@ class Stage {
 
  private:
   class Scope;  // an entry into code from outside: releases deferred modules on exit
-  void runDue(double upTo);
-  void deliverLoads(bool wait);
+  void runTimer(Scheduler::Timer& timer);
+  void moveClockTo(double ms);
   void tick();
-  DisplayObject* controlAt(Point p, DisplayObject** leaf);
-  void advanceAudio(double to);
   void between();  // what runs between ticks: finished loads, sound completions
+  void deliverLoads(bool wait);
 
   StageOptions options_;
   const ClassRegistry& classes_;
@@ -137,13 +126,14 @@ class Stage {
   std::shared_ptr<ModuleHost> rootHost_;
   std::unique_ptr<text::FontLibrary> fonts_;
   std::unique_ptr<Loader> loader_;
-  double now_ = 0;
+  Scheduler scheduler_;
+  Broadcast broadcast_;
+  PointerInput pointer_;
   double openedAt_ = 0;
   double audioTime_ = 0;
   std::map<std::uint64_t, std::weak_ptr<ModuleHost>> loads_;
   std::uint64_t lastTicket_ = 0;
   std::vector<std::uint64_t> refused_;  // loads refused before reaching the loader
-  std::uint64_t lastRegistration_ = 0;
   std::uint64_t tickCount_ = 0;
   bool quit_ = false;
   bool fullScreen_ = false;
@@ -151,32 +141,6 @@ class Stage {
   int depth_ = 0;
   std::vector<std::shared_ptr<Module>> graveyard_;
   std::vector<Module*> modules_;
-
-  struct Timer {
-    TimerId id;
-    OwnerId owner;
-    double due;
-    std::uint64_t seq;
-    std::function<void()> fn;
-  };
-  std::vector<Timer> timers_;
-  TimerId lastTimer_ = 0;
-  std::uint64_t timerSeq_ = 0;
-
-  struct Registration {
-    std::uint64_t id;
-    OwnerId owner;
-    std::string event;
-    const void* key;
-    std::string handler;
-    std::function<void()> fn;
-  };
-  std::vector<Registration> registrations_;
-  std::vector<Registration> tickHandlers_;
-
-  std::weak_ptr<DisplayObject> pressed_;      // the control a press landed on
-  std::weak_ptr<DisplayObject> pressedLook_;  // the button under the press
-  std::weak_ptr<DisplayObject> hover_;        // the button under the pointer
 };
 
 }  // namespace shici

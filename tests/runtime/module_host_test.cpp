@@ -83,9 +83,9 @@ TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   if (moved) startRoot->addChild(bRoot);
   app.ticks(3);
   for (OwnerId id : {bId, cId}) {
-    EXPECT_EQ(stage.timerCount(id), 1u);
-    EXPECT_EQ(stage.registrationCount(id), 1u);
-    EXPECT_EQ(stage.tickHandlerCount(id), 1u);
+    EXPECT_EQ(stage.scheduler().timerCount(id), 1u);
+    EXPECT_EQ(stage.broadcast().registrationCount(id), 1u);
+    EXPECT_EQ(stage.scheduler().tickHandlerCount(id), 1u);
   }
   EXPECT_EQ(starterOf(app, "c").ticks, 3);
   EXPECT_FALSE(stage.audio().soundingLines().empty());
@@ -97,11 +97,11 @@ TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   EXPECT_EQ(host.numChildren(), 0u);
   EXPECT_EQ(stage.modulesLine(), "start");
   for (OwnerId id : {bId, cId}) {
-    EXPECT_EQ(stage.timerCount(id), 0u);
-    EXPECT_EQ(stage.registrationCount(id), 0u);
-    EXPECT_EQ(stage.tickHandlerCount(id), 0u);
+    EXPECT_EQ(stage.scheduler().timerCount(id), 0u);
+    EXPECT_EQ(stage.broadcast().registrationCount(id), 0u);
+    EXPECT_EQ(stage.scheduler().tickHandlerCount(id), 0u);
   }
-  EXPECT_EQ(stage.registrationCount("ping"), 0u);
+  EXPECT_EQ(stage.broadcast().registrationCount("ping"), 0u);
   EXPECT_TRUE(stage.audio().soundingLines().empty());
   for (const ClipPtr& r : {bRoot, cRoot}) {
     EXPECT_TRUE(r->ended());
@@ -119,7 +119,7 @@ TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   // The ended clip left in the tree still draws and takes no click.
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 180);
   cairo_t* cr = cairo_create(s);
-  cairo_scale(cr, 320.0 / Stage::kWidth, 180.0 / Stage::kHeight);
+  cairo_scale(cr, 320.0 / kStageWidth, 180.0 / kStageHeight);
   stage.render(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
@@ -140,7 +140,7 @@ TEST(ModuleHost, SecondLoadEndsTheLoadedModule) {
   host.load(LoadRequest{"c.screen"});
   app.ticks();
   EXPECT_TRUE(b->ended());
-  EXPECT_EQ(app.stage().timerCount(bId), 0u);
+  EXPECT_EQ(app.stage().scheduler().timerCount(bId), 0u);
   EXPECT_EQ(app.stage().modulesLine(), "start > c");
   EXPECT_EQ(host.numChildren(), 1u);
   EXPECT_EQ(app.log().count("start:ready c"), 1u);
@@ -228,7 +228,7 @@ TEST(ModuleHost, BroadcastIsSynchronousOncePerHandlerAndLostWithoutOne) {
   int heard = 0;
   m.listen("ping", &heard, "h", [&] { ++heard; });
   m.listen("ping", &heard, "h", [&] { ++heard; });
-  EXPECT_EQ(app.stage().registrationCount("ping"), 2u);
+  EXPECT_EQ(app.stage().broadcast().registrationCount("ping"), 2u);
 
   m.dispatch("ping");
   EXPECT_EQ(heard, 1);  // already run when dispatch returns
@@ -249,7 +249,7 @@ TEST(ModuleHost, ReturnEventReachesOnlyTheModuleLoadedNow) {
   app.module("start")->dispatch("fanhui");
   EXPECT_EQ(app.log().count("menu2:fanhui"), 1u);
   EXPECT_FALSE(app.log().has("menu1:fanhui"));
-  EXPECT_EQ(app.stage().registrationCount("fanhui"), 1u);
+  EXPECT_EQ(app.stage().broadcast().registrationCount("fanhui"), 1u);
 }
 
 // b's click handler dispatches "fanhui"; start's handler unloads b within that dispatch;

@@ -14,7 +14,7 @@ namespace {
 
 class Canvas {
  public:
-  Canvas() : s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight)) {}
+  Canvas() : s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight)) {}
   ~Canvas() { cairo_surface_destroy(s_); }
   void draw(Stage& stage, const Rect* region) {
     cairo_t* cr = cairo_create(s_);
@@ -29,7 +29,7 @@ class Canvas {
   }
   bool same(const Canvas& o) const {
     return std::memcmp(cairo_image_surface_get_data(s_), cairo_image_surface_get_data(o.s_),
-                       std::size_t(cairo_image_surface_get_stride(s_)) * Stage::kHeight) == 0;
+                       std::size_t(cairo_image_surface_get_stride(s_)) * kStageHeight) == 0;
   }
 
  private:

@@ -15,15 +15,13 @@ std::vector<unsigned char> pageAfter(const std::string& script) {
   testing::AppDriver app;
   EXPECT_TRUE(app.run(script));
   Stage& stage = app.stage();
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kWidth, Stage::kHeight);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(s);
   stage.render(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
-  std::vector<unsigned char> pixels(data,
-                                    data + cairo_image_surface_get_stride(s) * Stage::kHeight);
+  std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(s) * kStageHeight);
   cairo_surface_destroy(s);
   return pixels;
 }

@@ -125,7 +125,7 @@ class Pupil {
     while (stage_->ticks() < target && !stage_->quitRequested()) {
       const double before = stage_->now();
       double next = stage_->nextDeadline();
-      if (!(next > before)) next = before + 1000.0 / Stage::kFps;
+      if (!(next > before)) next = before + 1000.0 / kStageFps;
       stage_->advanceTo(next);
       remember();
     }
@@ -211,10 +211,10 @@ class Pupil {
         ++clicks_;
       }
     } else if (roll < 70) {
-      stage_->click({double(chance(Stage::kWidth)), double(chance(Stage::kHeight))});
+      stage_->click({double(chance(kStageWidth)), double(chance(kStageHeight))});
       ++clicks_;
     } else if (roll < 75) {
-      stage_->pointerMove({double(chance(Stage::kWidth)), double(chance(Stage::kHeight))});
+      stage_->pointerMove({double(chance(kStageWidth)), double(chance(kStageHeight))});
     } else if (roll < 97) {
       advanceTicks(1 + chance(72));  // up to three seconds
     } else {
@@ -237,7 +237,7 @@ class Pupil {
   void render() {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 180);
     cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, 320.0 / Stage::kWidth, 180.0 / Stage::kHeight);
+    cairo_scale(cr, 320.0 / kStageWidth, 180.0 / kStageHeight);
     stage_->render(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
@@ -257,8 +257,8 @@ class Pupil {
     }
     EXPECT_LE(menus, 1) << where;
     EXPECT_LE(activities, 1) << where;
-    EXPECT_LE(stage_->registrationCount(std::string_view("fanhui")), 1u) << where;
-    EXPECT_EQ(stage_->registrationCount(std::string_view("fanhui2")), 1u) << where;
+    EXPECT_LE(stage_->broadcast().registrationCount(std::string_view("fanhui")), 1u) << where;
+    EXPECT_EQ(stage_->broadcast().registrationCount(std::string_view("fanhui2")), 1u) << where;
     checkEnded();
   }
 
@@ -272,9 +272,9 @@ class Pupil {
         continue;
       }
       const std::string who = it->second + " (ended) at tick " + std::to_string(stage_->ticks());
-      EXPECT_EQ(stage_->timerCount(it->first), 0u) << who;
-      EXPECT_EQ(stage_->registrationCount(it->first), 0u) << who;
-      EXPECT_EQ(stage_->tickHandlerCount(it->first), 0u) << who;
+      EXPECT_EQ(stage_->scheduler().timerCount(it->first), 0u) << who;
+      EXPECT_EQ(stage_->broadcast().registrationCount(it->first), 0u) << who;
+      EXPECT_EQ(stage_->scheduler().tickHandlerCount(it->first), 0u) << who;
       it = seen_.erase(it);
     }
   }

@@ -37,15 +37,15 @@ Video::~Video() {
 Letterbox Letterbox::fit(int width, int height) {
   Letterbox box;
   if (width <= 0 || height <= 0) return box;
-  box.scale = std::min(double(width) / Stage::kWidth, double(height) / Stage::kHeight);
+  box.scale = std::min(double(width) / kStageWidth, double(height) / kStageHeight);
   // Whole-pixel offsets keep the stage's edges crisp.
-  box.x = std::floor((width - Stage::kWidth * box.scale) / 2);
-  box.y = std::floor((height - Stage::kHeight * box.scale) / 2);
+  box.x = std::floor((width - kStageWidth * box.scale) / 2);
+  box.y = std::floor((height - kStageHeight * box.scale) / 2);
   return box;
 }
 
 std::unique_ptr<Window> Window::open(std::string* error) {
-  int w = Stage::kWidth / 2, h = Stage::kHeight / 2;
+  int w = kStageWidth / 2, h = kStageHeight / 2;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     w = mode.w;
@@ -93,7 +93,7 @@ Point Window::toStage(int windowX, int windowY) const {
 }
 
 bool Window::onStage(Point p) {
-  return Rect{0, 0, double(Stage::kWidth), double(Stage::kHeight)}.contains(p);
+  return Rect{0, 0, double(kStageWidth), double(kStageHeight)}.contains(p);
 }
 
 bool Window::fitCanvas(int width, int height) {
@@ -145,7 +145,7 @@ void Window::render(Stage& stage, const Rect* region) {
   cairo_translate(cr, box.x, box.y);
   cairo_scale(cr, box.scale, box.scale);
   // Nothing of the stage spills onto the bars.
-  cairo_rectangle(cr, 0, 0, Stage::kWidth, Stage::kHeight);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
   cairo_clip(cr);
   stage.render(cr);
   cairo_destroy(cr);

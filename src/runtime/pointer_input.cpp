@@ -1,0 +1,53 @@
+#include "runtime/pointer_input.h"
+
+namespace shici {
+
+DisplayObject* PointerInput::controlAt(Point p, DisplayObject** leaf) {
+  DisplayObject* hit = root_.hitTest(p);
+  if (leaf) *leaf = hit;
+  for (DisplayObject* o = hit; o; o = o->parent())
+    if (o->wired()) return o;
+  return nullptr;
+}
+
+void PointerInput::move(Point p) {
+  DisplayObject* leaf = nullptr;
+  controlAt(p, &leaf);
+  auto* button = dynamic_cast<Button*>(leaf);
+  auto previous = hover_.lock();
+  if (previous.get() != button) {
+    if (previous) previous->setPointerState(Button::kUp);
+    hover_.reset();
+  }
+  if (button) {
+    bool pressedHere = pressedLook_.lock().get() == button;
+    button->setPointerState(pressedHere ? Button::kDown : Button::kOver);
+    hover_ = button->shared_from_this();
+  }
+}
+
+void PointerInput::down(Point p) {
+  DisplayObject* leaf = nullptr;
+  DisplayObject* control = controlAt(p, &leaf);
+  pressed_.reset();
+  pressedLook_.reset();
+  if (control) pressed_ = control->shared_from_this();
+  if (auto* button = dynamic_cast<Button*>(leaf)) {
+    button->setPointerState(Button::kDown);
+    pressedLook_ = button->shared_from_this();
+  }
+}
+
+void PointerInput::up(Point p) {
+  DisplayObject* leaf = nullptr;
+  DisplayObject* control = controlAt(p, &leaf);
+  if (auto look = pressedLook_.lock())
+    look->setPointerState(look.get() == leaf ? Button::kOver : Button::kUp);
+  auto pressed = pressed_.lock();
+  pressed_.reset();
+  pressedLook_.reset();
+  if (!pressed || pressed.get() != control) return;
+  pressed->deliverClick(Click{*pressed, p});
+}
+
+}  // namespace shici
