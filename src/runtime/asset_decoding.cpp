@@ -2,8 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace shici {
 
@@ -44,20 +48,108 @@ cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s) {
   return opaque;
 }
 
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::uint32_t littleEndian32(const std::uint8_t* p) {
+  return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// The decoded size a PNG's header promises: four bytes a pixel.
+std::size_t pngPromise(const std::vector<std::uint8_t>& b) {
+  if (b.size() < 24 || std::memcmp(b.data(), kPngSignature, 8) != 0 ||
+      std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+    return 0;  // it will not decode
+  const std::uint64_t w = bigEndian32(b.data() + 16), h = bigEndian32(b.data() + 20);
+  if (w > 32767 || h > 32767) return kUnknown;  // more than an image surface can hold
+  return static_cast<std::size_t>(w * h * 4);
+}
+
+// The decoded size an Ogg Vorbis stream promises at 48 kHz: its last page's granule
+// position counts its frames. Other streams get a bound that no real one reaches.
+std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
+  const std::size_t other = b.size() * 24;  // 8-bit mono at 8 kHz, as float at 48 kHz
+  static const char kVorbis[] = "\x01vorbis";
+  auto head = std::search(b.begin(), b.begin() + std::min<std::size_t>(b.size(), 512), kVorbis,
+                          kVorbis + 7);
+  const std::size_t at = static_cast<std::size_t>(head - b.begin());
+  if (b.size() < 64 || std::memcmp(b.data(), "OggS", 4) != 0 || b.size() < at + 16) return other;
+  const int channels = std::min<int>(head[11], 2);
+  const std::uint32_t rate = littleEndian32(&head[12]);
+  static const char kPage[] = "OggS";
+  auto last = std::find_end(b.begin(), b.end(), kPage, kPage + 4);
+  if (rate == 0 || channels == 0 || b.size() < static_cast<std::size_t>(last - b.begin()) + 14)
+    return other;
+  std::int64_t granule = 0;
+  std::memcpy(&granule, &last[6], 8);
+  if (granule < 0) return kUnknown;
+  const double bytes = double(granule) * 48000.0 / rate * channels * sizeof(float);
+  return bytes > 1e15 ? kUnknown : static_cast<std::size_t>(bytes);
+}
+
+std::size_t promise(const Asset& a) {
+  switch (a.kind) {
+    case Asset::Kind::kBitmap:
+      return pngPromise(*a.bytes);
+    case Asset::Kind::kSound:
+      return soundPromise(*a.bytes);
+    case Asset::Kind::kFont:
+      break;
+  }
+  return a.bytes->size();
+}
+
 void decode(Asset& a) {
   switch (a.kind) {
     case Asset::Kind::kBitmap:
       a.image = decodePng(*a.bytes);
       a.ok = a.image != nullptr;
+      if (a.ok)
+        a.decodedBytes = std::size_t(cairo_image_surface_get_stride(a.image->surface())) *
+                         std::size_t(a.image->height());
       break;
     case Asset::Kind::kSound:
       a.sound = decodeSound(*a.bytes, &a.why);
       a.ok = a.sound != nullptr;
+      if (a.ok) a.decodedBytes = a.sound->samples.size() * sizeof(float);
       break;
     case Asset::Kind::kFont:
-      a.ok = fontParses(*a.bytes);
+      a.ok = fontDraws(*a.bytes, {}, &a.why);
+      a.decodedBytes = a.bytes->size();
       break;
   }
+}
+
+bool whiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200B) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+std::string codePoint(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
+  return text;
+}
+
+// Owns a FreeType library and one face.
+struct FaceHandle {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  ~FaceHandle() {
+    if (face) FT_Done_Face(face);
+    if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+// Whether glyph `index` loads as an outline with points.
+bool outlined(FT_Face face, FT_UInt index) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+    return false;
+  return face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0;
 }
 
 }  // namespace
@@ -66,13 +158,26 @@ void runInOrder(std::size_t count, const std::function<void(std::size_t)>& job) 
   for (std::size_t k = 0; k < count; ++k) job(k);
 }
 
-void decodeAssets(std::vector<Asset>& assets, const RunAll& runAll) {
+bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& runAll,
+                  std::string* why) {
+  const auto tooMuch = [&] {
+    *why = "its assets take more than " + std::to_string(budget >> 20) + " MiB decoded";
+    return false;
+  };
+  std::size_t promised = 0;
+  for (const Asset& a : assets) {
+    const std::size_t p = promise(a);
+    if (p > budget || promised + p > budget) return tooMuch();
+    promised += p;
+  }
   (runAll ? runAll : RunAll(runInOrder))(assets.size(), [&](std::size_t k) { decode(assets[k]); });
+  std::size_t decoded = 0;
+  for (const Asset& a : assets) decoded += a.decodedBytes;
+  return decoded <= budget || tooMuch();
 }
 
 std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return nullptr;
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return nullptr;
   PngReader reader{&bytes};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&PngReader::read, &reader);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -82,15 +187,42 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
   return std::make_shared<Image>(opaqueWhereItCan(s));
 }
 
-bool fontParses(const std::vector<std::uint8_t>& bytes) {
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib)) return false;
-  FT_Face face;
-  bool ok =
-      FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
-  if (ok) FT_Done_Face(face);
-  FT_Done_FreeType(lib);
-  return ok;
+bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,
+               std::string* why) {
+  FaceHandle f;
+  if (FT_Init_FreeType(&f.lib) != 0) {
+    *why = "the font engine did not start";
+    return false;
+  }
+  if (FT_New_Memory_Face(f.lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f.face) !=
+          0 ||
+      !FT_IS_SCALABLE(f.face) || f.face->num_glyphs <= 0) {
+    *why = "not a readable font";
+    return false;
+  }
+  for (char32_t c : characters) {
+    if (whiteSpace(c)) continue;
+    const FT_UInt index = FT_Get_Char_Index(f.face, c);
+    if (index == 0) {
+      *why = "it has no glyph for " + codePoint(c);
+      return false;
+    }
+    if (!outlined(f.face, index)) {
+      *why = "its glyph for " + codePoint(c) + " has no outline";
+      return false;
+    }
+  }
+  // Whatever it is used for, a face must draw something: one of its first characters.
+  FT_UInt index = 0;
+  int tried = 0;
+  for (FT_ULong c = FT_Get_First_Char(f.face, &index); index != 0 && tried < 16;
+       c = FT_Get_Next_Char(f.face, c, &index)) {
+    if (whiteSpace(static_cast<char32_t>(c))) continue;
+    if (outlined(f.face, index)) return true;
+    ++tried;
+  }
+  *why = "it has no usable outlines";
+  return false;
 }
 
 }  // namespace shici

@@ -20,23 +20,32 @@ namespace shici {
 using RunAll = std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
 void runInOrder(std::size_t count, const std::function<void(std::size_t)>& job);
 
-// One asset as stored and, after decodeAssets, as decoded.
+// One stored asset file and, after decodeAssets, what it decoded to. Names of the module
+// that share one file share one asset: it is read and decoded once.
 struct Asset {
   enum class Kind { kBitmap, kSound, kFont };
   Kind kind = Kind::kBitmap;
-  std::string name;
+  std::string file;
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   // Results.
   std::shared_ptr<const Image> image;      // kBitmap
   std::shared_ptr<const SoundData> sound;  // kSound
+  std::size_t decodedBytes = 0;
   bool ok = false;
   std::string why;  // when not ok
 };
 
-void decodeAssets(std::vector<Asset>& assets, const RunAll& runAll);
+// Decodes every asset, within `budget` bytes of decoded pixels, samples and fonts in all.
+// What the stored headers promise is checked against the budget before anything decodes;
+// false, with the reason in `why`, when the assets do not fit. An asset that does not
+// decode is marked in its own `ok` and `why`.
+bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& runAll,
+                  std::string* why);
 
 // Null when the bytes are not a PNG that decodes.
 std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
-bool fontParses(const std::vector<std::uint8_t>& bytes);
+// Whether a font opens and draws each of `characters` with an outline (white space aside).
+bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,
+               std::string* why);
 
 }  // namespace shici

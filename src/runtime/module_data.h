@@ -75,6 +75,7 @@ struct ModuleData {
   std::map<std::string, std::shared_ptr<const Image>> bitmaps;
   std::map<std::string, std::shared_ptr<const SoundData>> sounds;
   std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> fonts;
+  std::size_t decodedBytes = 0;  // of its bitmaps, sounds and fonts
 
   const ClipSymbol& rootClip() const { return symbols.at(root).clip; }
 };

@@ -1,10 +1,16 @@
 #include "runtime/module_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/class_registry.h"
 #include "runtime/text/text.h"
@@ -17,9 +23,12 @@ namespace {
 constexpr std::uint64_t kMaxArchive = 256ull << 20;
 constexpr std::uint64_t kMaxJson = 16ull << 20;
 constexpr std::uint64_t kMaxAsset = 64ull << 20;
+// Decoded pixels, samples and fonts of one module; the largest lesson screen takes 40 MiB.
+constexpr std::size_t kMaxDecoded = 160ull << 20;
 constexpr std::size_t kMaxSymbols = 20000;
 constexpr std::size_t kMaxPlacements = 100000;
 constexpr int kMaxFrames = 100000;
+constexpr int kMaxDepth = 64;  // of nested JSON arrays and objects
 
 using json = nlohmann::json;
 
@@ -50,12 +59,24 @@ class Reader {
 
     auto text = archive_->entry("module.json", kMaxJson, error_);
     if (!text) return nullptr;
-    json j = json::parse(text->begin(), text->end(), nullptr, false);
+    // Everything later walks the JSON recursively; a deep nest is refused while parsing.
+    bool tooDeep = false;
+    json j = json::parse(
+        text->begin(), text->end(),
+        [&](int depth, json::parse_event_t, json&) {
+          if (depth > kMaxDepth) tooDeep = true;
+          return !tooDeep;
+        },
+        false);
+    if (tooDeep)
+      return fail("module.json nests deeper than " + std::to_string(kMaxDepth) + " levels");
     if (j.is_discarded()) return fail("module.json is not valid UTF-8 JSON");
     if (!j.is_object()) return fail("module.json is not an object");
 
     auto data = std::make_unique<ModuleData>();
-    if (!header(j) || !assets(j, *data) || !symbols(j, *data) || !acyclic(*data) ||
+    if (!header(j) || !assetTable(j, "bitmaps", &bitmapFiles_) ||
+        !assetTable(j, "sounds", &soundFiles_) || !assetTable(j, "fonts", &fontFiles_) ||
+        !symbols(j, *data) || !acyclic(*data) || !assets(j, *data) || !fontsDraw(*data) ||
         !contracts(*data))
       return nullptr;
     return data;
@@ -74,8 +95,10 @@ class Reader {
   bool header(const json& j) {
     if (!j.contains("format") || j["format"] != 1) return bad("unsupported format version");
     const json* st = j.contains("stage") ? &j["stage"] : nullptr;
-    if (!st || !st->is_object() || st->value("width", 0) != 1920 ||
-        st->value("height", 0) != 1080 || st->value("fps", 0) != 24)
+    const auto is = [&](const char* key, int value) {
+      return st->contains(key) && isInt((*st)[key], value, value);
+    };
+    if (!st || !st->is_object() || !is("width", 1920) || !is("height", 1080) || !is("fps", 24))
       return bad("the stage must be 1920 x 1080 at 24 frames a second");
     if (!j.contains("root") || !j["root"].is_string()) return bad("no root clip");
     return true;
@@ -93,49 +116,85 @@ class Reader {
     return true;
   }
 
+  // Each stored file is read and decoded once, however many names share it.
   bool assets(const json& j, ModuleData& data) {
-    std::map<std::string, std::string> bitmaps, sounds, fonts;
-    if (!assetTable(j, "bitmaps", &bitmaps) || !assetTable(j, "sounds", &sounds) ||
-        !assetTable(j, "fonts", &fonts))
-      return false;
-    // The archive is read in order (one reader); the assets then decode side by side, which
-    // is most of a module's load time.
     std::vector<Asset> assets;
-    for (auto* table : {&bitmaps, &sounds, &fonts}) {
-      Asset::Kind kind = table == &bitmaps  ? Asset::Kind::kBitmap
-                         : table == &sounds ? Asset::Kind::kSound
-                                            : Asset::Kind::kFont;
-      for (auto& [name, file] : *table) {
-        Asset a;
-        a.kind = kind;
-        a.name = name;
-        a.bytes = archive_->entry(file, kMaxAsset, error_);
-        if (!a.bytes) return false;
-        assets.push_back(std::move(a));
+    std::map<std::pair<Asset::Kind, std::string>, std::size_t> byFile;
+    std::vector<std::pair<std::string, std::size_t>> named[3];  // bitmaps, sounds, fonts
+    const std::pair<Asset::Kind, const std::map<std::string, std::string>*> tables[] = {
+        {Asset::Kind::kBitmap, &bitmapFiles_},
+        {Asset::Kind::kSound, &soundFiles_},
+        {Asset::Kind::kFont, &fontFiles_}};
+    for (int t = 0; t < 3; ++t) {
+      auto [kind, files] = tables[t];
+      for (auto& [name, file] : *files) {
+        auto [it, fresh] = byFile.emplace(std::pair{kind, file}, assets.size());
+        if (fresh) {
+          Asset a;
+          a.kind = kind;
+          a.file = file;
+          a.bytes = archive_->entry(file, kMaxAsset, error_);
+          if (!a.bytes) return false;
+          assets.push_back(std::move(a));
+        }
+        named[t].emplace_back(name, it->second);
       }
     }
-    decodeAssets(assets, runAll_);
+    std::string why;
+    if (!decodeAssets(assets, kMaxDecoded, runAll_, &why)) return bad(why);
+    for (const Asset& a : assets) data.decodedBytes += a.decodedBytes;
 
-    for (Asset& a : assets) {
-      switch (a.kind) {
-        case Asset::Kind::kBitmap: {
-          if (!a.ok) return bad("bitmap '" + a.name + "' is not a readable PNG");
-          const json& decl = j["bitmaps"][a.name];
-          if ((decl.contains("width") && decl["width"] != a.image->width()) ||
-              (decl.contains("height") && decl["height"] != a.image->height()))
-            return bad("bitmap '" + a.name + "' does not have its declared size");
-          data.bitmaps[a.name] = std::move(a.image);
-          break;
+    for (auto& [name, k] : named[0]) {
+      const Asset& a = assets[k];
+      if (!a.ok) return bad("bitmap '" + name + "' is not a readable PNG");
+      const json& decl = j["bitmaps"][name];
+      if ((decl.contains("width") && decl["width"] != a.image->width()) ||
+          (decl.contains("height") && decl["height"] != a.image->height()))
+        return bad("bitmap '" + name + "' does not have its declared size");
+      data.bitmaps[name] = a.image;
+    }
+    for (auto& [name, k] : named[1]) {
+      const Asset& a = assets[k];
+      if (!a.ok) return bad("sound '" + name + "' does not decode (" + a.why + ")");
+      data.sounds[name] = a.sound;
+    }
+    for (auto& [name, k] : named[2]) {
+      const Asset& a = assets[k];
+      if (!a.ok) return bad("font '" + name + "': " + a.why);
+      data.fonts[name] = a.bytes;
+    }
+    return true;
+  }
+
+  // Every character that a run of text in the module sets in a font of the module must
+  // have a glyph with an outline; a font that draws nothing is refused here rather than
+  // showing an empty page.
+  bool fontsDraw(const ModuleData& data) {
+    std::map<std::string, std::u32string> used;
+    std::function<void(const json&)> collect = [&](const json& v) {
+      if (v.is_array()) {
+        for (const json& e : v) collect(e);
+      } else if (v.is_object()) {
+        auto text = v.find("text"), family = v.find("family");
+        if (text != v.end() && text->is_string() && family != v.end() && family->is_string() &&
+            data.fonts.count(family->get<std::string>())) {
+          std::u32string chars;
+          if (text::decodeUtf8(text->get<std::string>(), &chars))
+            used[family->get<std::string>()] += chars;
         }
-        case Asset::Kind::kSound:
-          if (!a.ok) return bad("sound '" + a.name + "' does not decode (" + a.why + ")");
-          data.sounds[a.name] = std::move(a.sound);
-          break;
-        case Asset::Kind::kFont:
-          if (!a.ok) return bad("font '" + a.name + "' is not a readable font");
-          data.fonts[a.name] = std::move(a.bytes);
-          break;
+        for (const json& e : v) collect(e);
       }
+    };
+    for (auto& [id, sym] : data.symbols) {
+      if (sym.kind == Symbol::Kind::kText) collect(sym.block);
+      if (sym.kind == Symbol::Kind::kClip) collect(sym.clip.params);
+    }
+    for (auto& [family, chars] : used) {
+      std::sort(chars.begin(), chars.end());
+      chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+      std::string why;
+      if (!fontDraws(*data.fonts.at(family), chars, &why))
+        return bad("font '" + family + "' cannot set the module's text: " + why);
     }
     return true;
   }
@@ -183,10 +242,10 @@ class Reader {
       }
     }
     if (s.contains("class")) {
-      if (!s["class"].is_string()) return bad(where + ": class is not a name");
+      if (!s["class"].is_string() || s["class"].get<std::string>().empty())
+        return bad(where + ": class is not a name");
       c->className = s["class"].get<std::string>();
-      if (!c->className.empty() && !classes_.has(c->className))
-        return bad(where + ": unknown class '" + c->className + "'");
+      if (!classes_.has(c->className)) return bad(where + ": unknown class '" + c->className + "'");
     }
     if (s.contains("loop")) {
       if (!s["loop"].is_boolean()) return bad(where + ": loop is not true or false");
@@ -199,7 +258,7 @@ class Reader {
     if (s.contains("sound")) {
       const json& snd = s["sound"];
       if (!snd.is_object() || !snd.contains("sound") || !snd["sound"].is_string() ||
-          !data.sounds.count(snd["sound"].get<std::string>()))
+          !soundFiles_.count(snd["sound"].get<std::string>()))
         return bad(where + ": timeline sound not in the module");
       c->sound = snd["sound"].get<std::string>();
       if (snd.contains("frame")) {
@@ -280,7 +339,7 @@ class Reader {
       } else if (kind == "bitmap") {
         sym.kind = Symbol::Kind::kBitmap;
         if (!s.contains("bitmap") || !s["bitmap"].is_string() ||
-            !data.bitmaps.count(s["bitmap"].get<std::string>()))
+            !bitmapFiles_.count(s["bitmap"].get<std::string>()))
           return bad("bitmap symbol '" + id + "' names no bitmap of the module");
         sym.bitmap = s["bitmap"].get<std::string>();
       } else if (kind == "text") {
@@ -299,6 +358,10 @@ class Reader {
     auto root = data.symbols.find(data.root);
     if (root == data.symbols.end() || root->second.kind != Symbol::Kind::kClip)
       return bad("the root '" + data.root + "' is not a clip symbol");
+    // A module is a screen: a root without its class would show and do nothing, covering
+    // whatever lies below it.
+    if (root->second.clip.className.empty())
+      return bad("the root clip '" + data.root + "' has no class");
     // References between symbols.
     for (auto& [id, sym] : data.symbols) {
       if (sym.kind == Symbol::Kind::kClip) {
@@ -352,6 +415,7 @@ class Reader {
   std::string* error_;
   const RunAll& runAll_;
   std::unique_ptr<ZipArchive> archive_;
+  std::map<std::string, std::string> bitmapFiles_, soundFiles_, fontFiles_;  // name to entry
   std::size_t placements_ = 0;
 };
 
@@ -361,31 +425,80 @@ std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& byt
                                             const ClassRegistry& classes, std::string* error,
                                             const RunAll& runAll) {
   std::string why;
-  auto data = Reader(classes, &why, runAll).read(bytes);
+  std::unique_ptr<ModuleData> data;
+  try {
+    data = Reader(classes, &why, runAll).read(bytes);
+  } catch (const std::bad_alloc&) {
+    why = "out of memory while reading it";
+  } catch (const std::exception& e) {
+    why = std::string("it cannot be read (") + e.what() + ")";
+  }
   if (!data && error) *error = why.empty() ? "unreadable" : why;
   return data;
 }
 
+namespace {
+
+// Owns an open file descriptor.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file's bytes. It is opened first, without waiting (a FIFO or a device would block),
+// and what was opened is then checked: only a regular file within the size limit is read.
+bool readRegularFile(const std::string& path, std::vector<std::uint8_t>* bytes,
+                     std::string* error) {
+  Descriptor d;
+  d.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (d.fd < 0) {
+    *error = errno == ENOENT ? "no such file"
+                             : std::string("cannot open it (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat st;
+  if (::fstat(d.fd, &st) != 0) {
+    *error = std::string("cannot read it (") + std::strerror(errno) + ")";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = "not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxArchive) {
+    *error = "the file is too large";
+    return false;
+  }
+  bytes->resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes->size()) {
+    const ssize_t n = ::read(d.fd, bytes->data() + got, bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? std::string("cannot read it (") + std::strerror(errno) + ")"
+                     : std::string("the file shrank while it was read");
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ModuleData> readModuleFile(const std::string& path, const ClassRegistry& classes,
                                            std::string* error, const RunAll& runAll) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    if (error) *error = std::filesystem::exists(path) ? "cannot read the file" : "no such file";
-    return nullptr;
-  }
-  if (size > kMaxArchive) {
-    if (error) *error = "the file is too large";
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open the file";
-    return nullptr;
-  }
-  std::vector<std::uint8_t> bytes(size);
-  if (size && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    if (error) *error = "cannot read the file";
+  std::string why;
+  std::vector<std::uint8_t> bytes;
+  try {
+    if (!readRegularFile(path, &bytes, &why)) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory while reading it";
     return nullptr;
   }
   auto data = readModuleBytes(bytes, classes, error, runAll);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -174,6 +177,28 @@ const BrokenCase kBroken[] = {
      "'end'"},
     {"contract_missing_sound", edit([](ModuleWriter& w) { w.json()["sounds"].erase("sd1"); }),
      "'sd1'"},
+    {"stage_field_of_the_wrong_type",
+     edit([](ModuleWriter& w) { w.json()["stage"]["width"] = "1920"; }), "1920"},
+    {"stage_field_null", edit([](ModuleWriter& w) { w.json()["stage"]["fps"] = nullptr; }), "24"},
+    {"parameters_nested_too_deep", edit([](ModuleWriter& w) {
+       std::string text = w.json().dump();
+       const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+       const std::string cls = "\"class\":\"needs\"";
+       text.replace(text.find(cls), cls.size(), cls + ",\"params\":{\"x\":" + deep + "}");
+       w.addRawEntry("module.json", bytesOf(text));
+     }),
+     "nests deeper"},
+    {"root_without_class", edit([](ModuleWriter& w) { rootJson(w).erase("class"); }), "no class"},
+    {"empty_class_name", edit([](ModuleWriter& w) { rootJson(w)["class"] = ""; }),
+     "class is not a name"},
+    {"bitmap_promising_too_many_pixels", edit([](ModuleWriter& w) {
+       Bytes png = solidPng(4, 4);
+       for (int at : {16, 20}) {  // IHDR width and height: 16000 each
+         png[at] = 0, png[at + 1] = 0, png[at + 2] = 0x3e, png[at + 3] = 0x80;
+       }
+       w.addRawEntry("bitmaps/sq.png", png);
+     }),
+     "MiB decoded"},
 };
 
 class BrokenModule : public ::testing::TestWithParam<BrokenCase> {};
@@ -240,6 +265,34 @@ TEST(ModuleFile, RoundTripKeepsWhatWasWritten) {
   EXPECT_EQ(data->bitmaps.at("sq")->alphaAt(5, 5), 255);
   ASSERT_TRUE(data->sounds.count("sd1"));
   EXPECT_NEAR(data->sounds.at("sd1")->durationMs(), 200, 5);
+}
+
+// Many names of one stored file: it is inflated and decoded once, and they share the result.
+TEST(ModuleFile, NamesOfOneEntryShareOneDecode) {
+  ModuleWriter w = valid();
+  for (int k = 0; k < 500; ++k)
+    w.json()["bitmaps"]["copy" + std::to_string(k)] = w.json()["bitmaps"]["sq"];
+  std::string error;
+  auto data = readModuleBytes(w.bytes(), registry(), &error);
+  ASSERT_TRUE(data) << error;
+  EXPECT_EQ(data->bitmaps.at("copy7"), data->bitmaps.at("sq"));
+  auto alone = readModuleBytes(valid().bytes(), registry(), &error);
+  ASSERT_TRUE(alone) << error;
+  EXPECT_EQ(data->decodedBytes, alone->decodedBytes);
+}
+
+// What is not a regular file is refused at once, also a FIFO that nothing writes into.
+TEST(ModuleFile, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/fifo.screen", loop = dir.path() + "/loop.screen";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string tooLong = dir.path() + "/" + std::string(300, 'x') + ".screen";
+  for (const std::string& path : {fifo, loop, dir.path(), tooLong}) {
+    std::string error;
+    EXPECT_EQ(readModuleFile(path, registry(), &error), nullptr) << path;
+    EXPECT_FALSE(error.empty()) << path;
+  }
 }
 
 }  // namespace
