@@ -7,6 +7,7 @@
 
 #include "runtime/mixer.h"
 #include "runtime/sound.h"
+#include "runtime/sound_decoder.h"
 
 namespace shici {
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "runtime/sound_decoder.h"
 #include "runtime/stage_format.h"
 
 namespace shici::pack {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "pack/ogg_encoder.h"
+
 namespace shici::pack {
 
 using nlohmann::json;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/sound_decoder.h"
+
 namespace shici {
 
 namespace {

@@ -1,13 +1,12 @@
 #pragma once
 
-// Sound playback: library sounds decoded from a module file, playback handles, and the
-// mixer below the display tree. The mixer runs on the audio device's thread; everything
-// else here runs on the main thread.
+// Sound: decoded audio, library sounds made from a module's assets, and their playback
+// handles. The mixer (mixer.h) plays them on the output's thread; everything here runs on
+// the main thread.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,21 +23,6 @@ struct SoundData {
   std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
   double durationMs() const { return frames() * 1000.0 / kRate; }
 };
-
-// Decodes an Ogg Vorbis or WAV asset with libsndfile, resampling to 48 kHz stereo.
-// Safe to call on the loader thread. Returns null and sets `error` on failure.
-std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
-                                             std::string* error);
-// Encodes as Ogg Vorbis (for the content compiler). Returns false and sets `error`. The same
-// sound and quality always give the same bytes.
-bool encodeOggVorbis(const SoundData& sound, std::vector<std::uint8_t>* out, std::string* error,
-                     double quality = 0.4);
-// The same for interleaved samples at their own rate (1 or 2 channels); the player
-// resamples once when it decodes, so speech can be stored at the rate it was made.
-bool encodeOggVorbis(std::span<const float> samples, int channels, int rate,
-                     std::vector<std::uint8_t>* out, std::string* error, double quality = 0.4);
-// Reads and decodes a WAV or Ogg Vorbis source file (for the content compiler).
-std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error);
 
 // One start of a library sound. Positions are in milliseconds from the sound's beginning.
 class Playback {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/ogg_encoder.h"
 #include "runtime/sound.h"
 #include "support/fixture.h"
 

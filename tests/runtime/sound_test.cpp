@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "runtime/audio.h"
+#include "pack/ogg_encoder.h"
 #include "runtime/sound.h"
+#include "runtime/sound_decoder.h"
 
 namespace shici {
 namespace {
