@@ -89,6 +89,13 @@ void Module::registerFont(std::string_view family) {
     stage_.error(data_->file + ": font '" + it->first + "' cannot be used: " + why);
 }
 
+DisplayPtr Module::newTextBlock(const nlohmann::json& block) {
+  std::string why;
+  DisplayPtr made = text::makeTextBlock(block, stage_.fonts(), &why);
+  if (!made) stage_.error(data_->file + ": a text block cannot be made: " + why);
+  return made;
+}
+
 void Module::trace(std::string_view text) {
   stage_.trace(text);
 }
@@ -140,8 +147,7 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
       break;
     }
     case Symbol::Kind::kText: {
-      std::string why;
-      object = text::makeTextBlock(s.block, stage_.fonts(), &why);
+      object = newTextBlock(s.block);
       if (!object) object = std::make_shared<Container>();
       break;
     }

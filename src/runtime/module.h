@@ -68,6 +68,9 @@ class Module {
   std::unique_ptr<Sound> newSound(std::string_view className);
   bool fontAvailable(std::string_view family) const;
   void registerFont(std::string_view family);
+  // A text block laid out with this stage's registered fonts; null, reported on standard
+  // error with the module's file, when its description cannot be used.
+  DisplayPtr newTextBlock(const nlohmann::json& block);
   void trace(std::string_view text);
   void setFullScreen();
   void quit();

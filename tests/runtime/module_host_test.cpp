@@ -271,5 +271,16 @@ TEST(ModuleHost, ModuleEndedInsideItsOwnDispatchIsReleasedAfterward) {
   EXPECT_EQ(app.log().count("b:click _back"), 1u);
 }
 
+// A block that cannot be made is not dropped in silence: one line names the module's file.
+TEST(ModuleHost, ATextBlockThatCannotBeMadeIsReported) {
+  TestApp app({{"start.screen", starter({})}});
+  app.open();
+  Module& start = *app.module("start");
+  EXPECT_FALSE(start.newTextBlock(json{{"kind", "area"}, {"width", "wide"}}));
+  ASSERT_EQ(app.errors().size(), 1u);
+  EXPECT_NE(app.errors()[0].find("start.screen"), std::string::npos) << app.errors()[0];
+  EXPECT_NE(app.errors()[0].find("text block"), std::string::npos) << app.errors()[0];
+}
+
 }  // namespace
 }  // namespace shici::testing

@@ -5,8 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/module.h"
-#include "runtime/stage.h"
-#include "runtime/text/text_block.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -64,8 +62,7 @@ void SegmentPlayer::createBlocks() {
   for (const char* role : kBlockRoles) {
     for (const auto& entry : *blocks) {
       if (entry.value("role", std::string()) != role) continue;
-      std::string error;
-      auto block = text::makeTextBlock(entry.at("block"), module().stage().fonts(), &error);
+      auto block = module().newTextBlock(entry.at("block"));
       if (!block) continue;
       block->setPosition(entry.value("x", 0.0), entry.value("y", 0.0));
       clip().addChild(block);
