@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/module.h"
+#include "runtime/module_data.h"
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -111,6 +113,50 @@ void Huodong2::wireChoices(const ClipPtr& q) {
   for (int k = 1; k < 4; ++k) {
     wire(q->instance("c" + std::to_string(k)), "aFun", [this](const Click& c) { aFun(c); });
   }
+}
+
+void Huodong2::contract(ContractCheck& check) {
+  singleFrame(check);
+  const nlohmann::json& params = check.clip().params;
+  auto rounds = params.find("rounds");
+  if (rounds == params.end() || !rounds->is_array() || rounds->empty()) {
+    check.fail("class parameter 'rounds' must list at least one round");
+    return;
+  }
+  for (const auto& r : *rounds) {
+    auto answer = r.is_object() ? r.find("answer") : r.end();
+    if (!r.is_object() || answer == r.end() || !answer->is_number_integer() ||
+        answer->get<long long>() < 1 || answer->get<long long>() > 3) {
+      check.fail("every round needs an answer 1, 2 or 3");
+      return;
+    }
+  }
+  const int count = static_cast<int>(rounds->size());
+
+  placedClip(check, "_back");
+  for (int k = 1; k <= count; ++k) {
+    const std::string name = numbered("q", k);
+    const ClipSymbol* q = placedClip(check, name);
+    if (!q) continue;
+    if (q->frames < 3) check.fail("clip '" + name + "' needs frames 1 to 3");
+    for (int c = 1; c < 4; ++c) {
+      if (!q->places(numbered("c", c), 1)) {
+        check.fail("clip '" + name + "' must place 'c" + std::to_string(c) + "' on frame 1");
+      }
+    }
+  }
+  if (const ClipSymbol* result = placedClip(check, "result")) {
+    if (result->frames != count + 1) {
+      check.fail("clip 'result' must have " + std::to_string(count + 1) + " frames");
+    }
+    for (int f = 1; f <= result->frames; ++f) {
+      if (!result->places("_again", f)) {
+        check.fail("clip 'result' must place '_again' on frame " + std::to_string(f));
+        break;
+      }
+    }
+  }
+  check.sound("right").sound("wrong");
 }
 
 }  // namespace shici::screens

@@ -11,6 +11,10 @@
 #include "runtime/script.h"
 #include "runtime/sound.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class Huodong2 : public Script {
@@ -24,6 +28,9 @@ class Huodong2 : public Script {
   std::shared_ptr<Playback> sc;  // the answer sound started last
 
   explicit Huodong2(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void aFun(const Click& click);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/module.h"
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -65,6 +66,14 @@ Sound& AppreciationScreen::recording(int k) const {
   if (k == 2) return *sd2;
   if (k == 3) return *sd3;
   return *sd1;
+}
+
+void AppreciationScreen::contract(ContractCheck& check) {
+  check.instance("a1").instance("a2").instance("a3");
+  check.instance("_Start").instance("_Pause").instance("_back");
+  check.sound("s1").sound("s2").sound("s3");
+  // The held start plays the clip 1500 ms after it is ready; it must not leave frame 1.
+  singleFrame(check);
 }
 
 }  // namespace shici::screens

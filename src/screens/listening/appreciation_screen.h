@@ -8,6 +8,10 @@
 #include "runtime/script.h"
 #include "runtime/sound.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class AppreciationScreen : public Script {
@@ -21,6 +25,9 @@ class AppreciationScreen : public Script {
   int i = 0;                             // counter of the wiring loop
 
   explicit AppreciationScreen(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void aFun(const Click& click);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -92,6 +93,12 @@ void IntroScreen::backF(const Click& click) {
 
 void IntroScreen::traceFrame() {
   module().trace(std::to_string(mc->currentFrame()));
+}
+
+void IntroScreen::contract(ContractCheck& check) {
+  check.intParam("variant", 1, 3);
+  check.instance("_Start").instance("_Pause").instance("_back");
+  singleFrame(check);
 }
 
 }  // namespace shici::screens

@@ -9,6 +9,10 @@
 #include "runtime/module.h"
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class IntroScreen : public Script {
@@ -18,6 +22,9 @@ class IntroScreen : public Script {
   bool isPlay = false;             // variants 2 and 3: from an effective Start to a Pause
 
   explicit IntroScreen(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void init();

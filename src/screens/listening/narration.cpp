@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/module.h"
+#include "screens/content_contract.h"
 
 namespace shici::screens {
 
@@ -35,6 +36,11 @@ void Narration::soundPause() {
 // Once more from the beginning, on a handle nobody watches.
 void Narration::over() {
   sc = sd->start(0);
+}
+
+void Narration::contract(ContractCheck& check) {
+  check.sound("sd1");
+  check.frame(2);
 }
 
 }  // namespace shici::screens

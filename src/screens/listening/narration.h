@@ -8,6 +8,10 @@
 #include "runtime/script.h"
 #include "runtime/sound.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class Narration : public Script {
@@ -17,6 +21,9 @@ class Narration : public Script {
   double position = 0;           // where the next soundPlay starts, in milliseconds
 
   explicit Narration(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void soundPlay();

@@ -1,6 +1,8 @@
 #include "screens/reading/reading_screen.h"
 
 #include "runtime/module.h"
+#include "screens/content_contract.h"
+#include "screens/reading/segment_player.h"
 
 namespace shici::screens {
 
@@ -18,6 +20,11 @@ void ReadingScreen::frame1() {
 // hint; nothing may run here after it.
 void ReadingScreen::backF(const Click& click) {
   module().dispatch("fanhui");
+}
+
+void ReadingScreen::contract(ContractCheck& check) {
+  check.instance("_back");
+  SegmentPlayer::placed(check, "reading", "reading");
 }
 
 }  // namespace shici::screens

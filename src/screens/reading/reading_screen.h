@@ -5,11 +5,18 @@
 
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class ReadingScreen : public Script {
  public:
   explicit ReadingScreen(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void backF(const Click& click);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/module.h"
+#include "screens/content_contract.h"
 #include "screens/reading/segment_player.h"
 #include "screens/registry.h"
 
@@ -39,6 +40,13 @@ void RecitationScreen::aFun(const Click& click) {
 
 void RecitationScreen::backF(const Click& click) {
   module().dispatch("fanhui");
+}
+
+void RecitationScreen::contract(ContractCheck& check) {
+  check.instance("a1").instance("a2").instance("_back");
+  SegmentPlayer::placed(check, "mc1", "recitation");
+  SegmentPlayer::placed(check, "mc2", "recitation");
+  check.sound("sd1");
 }
 
 }  // namespace shici::screens

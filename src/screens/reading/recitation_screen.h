@@ -5,6 +5,10 @@
 
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class RecitationScreen : public Script {
@@ -13,6 +17,9 @@ class RecitationScreen : public Script {
   int n = 0;  // the choice made last
 
   explicit RecitationScreen(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void aFun(const Click& click);

@@ -5,20 +5,94 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/module.h"
+#include "runtime/module_data.h"
+#include "runtime/text/text.h"
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
 
 namespace {
 
-// Creation order of the poem page's blocks; "single" exists in one lesson only.
+// The poem page's blocks in creation order, as the "blocks" parameter lists them; the
+// single-syllable block exists in one lesson only and is the one point text.
 constexpr const char* kBlockRoles[] = {"body", "author", "title", "single"};
+constexpr std::size_t kSingleBlock = 3;
+
+std::string family(const nlohmann::json& params) {
+  auto it = params.find("family");
+  return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// "cues": 6 or 7 strictly rising frame numbers.
+bool readCues(ContractCheck& check, std::vector<int>* cues) {
+  const nlohmann::json& params = check.clip().params;
+  auto it = params.find("cues");
+  if (it == params.end() || !it->is_array() || (it->size() != 6 && it->size() != 7)) {
+    check.fail("class parameter 'cues' must be a list of 6 or 7 frames");
+    return false;
+  }
+  for (const auto& cue : *it) {
+    if (!cue.is_number_integer() || cue.get<long long>() < 1 || cue.get<long long>() > 100000) {
+      check.fail("every cue must be a frame number");
+      return false;
+    }
+    int frame = cue.get<int>();
+    if (!cues->empty() && frame <= cues->back()) {
+      check.fail("the cues must rise strictly");
+      return false;
+    }
+    cues->push_back(frame);
+  }
+  return true;
+}
+
+// "blocks": the poem page, one entry a role in the order of kBlockRoles.
+void checkBlocks(ContractCheck& check) {
+  const nlohmann::json& params = check.clip().params;
+  auto it = params.find("blocks");
+  if (it == params.end() || !it->is_array() || (it->size() != 3 && it->size() != 4)) {
+    check.fail("class parameter 'blocks' must list 3 or 4 text blocks");
+    return;
+  }
+  for (std::size_t b = 0; b < it->size(); ++b) {
+    const nlohmann::json& entry = (*it)[b];
+    const std::string where = "text block " + std::to_string(b + 1);
+    if (!entry.is_object()) {
+      check.fail(where + " must be an object");
+      return;
+    }
+    auto role = entry.find("role");
+    if (role == entry.end() || !role->is_string() || role->get<std::string>() != kBlockRoles[b]) {
+      check.fail(where + " must have role '" + kBlockRoles[b] + "'");
+      return;
+    }
+    auto x = entry.find("x");
+    auto y = entry.find("y");
+    if (x == entry.end() || !x->is_number() || y == entry.end() || !y->is_number()) {
+      check.fail(where + " needs numbers x and y");
+      return;
+    }
+    auto block = entry.find("block");
+    text::BlockDesc desc;
+    std::string error;
+    if (block == entry.end() || !text::parseBlock(*block, &desc, &error)) {
+      check.fail(where + ": " + (error.empty() ? std::string("no block") : error));
+      return;
+    }
+    const bool point = b == kSingleBlock;
+    if ((desc.kind == text::BlockDesc::Kind::kPoint) != point) {
+      check.fail(where + (point ? " must be point text" : " must be area text"));
+      return;
+    }
+  }
+}
 
 }  // namespace
 
 SegmentPlayer::SegmentPlayer(Clip& clip) : Script(clip) {
   const nlohmann::json& params = clip.params();
-  reading_ = params.value("family", std::string()) == "reading";
+  reading_ = family(params) == "reading";
   if (auto it = params.find("cues"); it != params.end() && it->is_array()) {
     for (const auto& cue : *it) cues_.push_back(cue.get<int>());
   }
@@ -120,6 +194,57 @@ void SegmentPlayer::tishiF(const Click& click) {
   if (sc) sc->stop();
   sc = s1->start(0);
   clip().stop();
+}
+
+void SegmentPlayer::contract(ContractCheck& check) {
+  const ClipSymbol& clip = check.clip();
+  const std::string fam = family(clip.params);
+  const bool reading = fam == "reading";
+  if (!reading && fam != "recitation") {
+    check.fail("class parameter 'family' must be 'reading' or 'recitation'");
+    return;
+  }
+  std::vector<int> cues;
+  if (!readCues(check, &cues)) return;
+  const int segments = static_cast<int>(cues.size());
+
+  check.instance("_Start").instance("_Pause").instance("_tishi");
+  if (reading) check.instance("_chongbo");
+  for (int k = 1; k <= segments; ++k) check.instance(numbered("a", k));
+
+  // Segment k runs from its label to cue k. A label on frame 1 or on a cue frame would end
+  // the segment as soon as the go-to reaches it.
+  for (int k = 1; k <= segments; ++k) {
+    const std::string label = numbered("f", k);
+    check.label(label);
+    const int at = clip.labelFrame(label);
+    if (at == 0) continue;
+    const int first = k == 1 ? 2 : cues[k - 2] + 1;
+    const int last = cues[k - 1] - 1;
+    if (at < first || at > last) {
+      check.fail("label '" + label + "' must lie on frames " + std::to_string(first) + " to " +
+                 std::to_string(last));
+    }
+  }
+
+  if (reading) {
+    if (clip.frames != cues.back()) check.fail("the reading clip must end on its last cue");
+  } else {
+    check.frame(cues.back());
+  }
+  check.sound("sd1");
+  if (reading) {
+    check.font(kPinyinFont).font(kCharacterFont);
+    checkBlocks(check);
+  }
+}
+
+void SegmentPlayer::placed(ContractCheck& check, const std::string& name, const char* wanted) {
+  const ClipSymbol* symbol = placedClip(check, name);
+  if (!symbol) return;
+  if (symbol->className != "segment_player" || family(symbol->params) != wanted) {
+    check.fail("instance '" + name + "' must be a segment_player of family '" + wanted + "'");
+  }
 }
 
 }  // namespace shici::screens

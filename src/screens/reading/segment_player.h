@@ -7,10 +7,15 @@
 // (K rising cue frames) and, for the reading clip, "blocks".
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/script.h"
 #include "runtime/sound.h"
+
+namespace shici {
+class ContractCheck;
+}
 
 namespace shici::screens {
 
@@ -27,6 +32,11 @@ class SegmentPlayer : public Script {
   int n = 0;                     // the line button clicked last
 
   explicit SegmentPlayer(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
+  // For the screens that place one: `name` is a segment player of `family`.
+  static void placed(ContractCheck& check, const std::string& name, const char* family);
 
   void frame1();
   void bofangF(const Click& click);

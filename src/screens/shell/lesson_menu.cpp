@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -121,6 +122,19 @@ void LessonMenu::fanhuiF() {
 void LessonMenu::backF2(const Click& click) {
   module().trace("111");
   module().dispatch("fanhui2");
+}
+
+void LessonMenu::contract(ContractCheck& check) {
+  const int menu = check.intParam("menu_frame", 105, 135);
+  if (menu != 105 && menu != 125 && menu != 135) {
+    check.fail("class parameter 'menu_frame' must be 105, 125 or 135");
+    return;
+  }
+  for (int k = 1; k < 6; ++k) check.instance(numbered("a", k), menu);
+  check.instance("_back", menu);
+  check.labelAt("caidan", menu);
+  check.label("end");
+  check.frame(menu + 1);
 }
 
 }  // namespace shici::screens

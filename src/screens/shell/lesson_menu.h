@@ -8,6 +8,10 @@
 #include "runtime/module.h"
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class LessonMenu : public Script {
@@ -23,6 +27,9 @@ class LessonMenu : public Script {
   bool flag = false;                // the pending start plays mc only while this is true
 
   explicit LessonMenu(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void menuFrame();
   void stopFrame();

@@ -1,5 +1,6 @@
 #include "screens/shell/main_menu.h"
 
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -43,6 +44,11 @@ void MainMenu::outF(const Click& click) {
 
 void MainMenu::fanhuiF() {
   ld->unloadAndStop();
+}
+
+void MainMenu::contract(ContractCheck& check) {
+  for (int k = 1; k < 17; ++k) check.instance(numbered("a", k));
+  check.instance("_out");
 }
 
 }  // namespace shici::screens

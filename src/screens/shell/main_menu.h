@@ -9,6 +9,10 @@
 #include "runtime/module.h"
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class MainMenu : public Script {
@@ -20,6 +24,9 @@ class MainMenu : public Script {
   std::shared_ptr<Container> sp;   // holds ld, above the buttons
 
   explicit MainMenu(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void aFun(const Click& click);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/content_contract.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -23,6 +24,11 @@ void Startup::yichu() {
   LoadRequest url{std::string("main") + kModuleExtension};
   ld->load(url);
   clip().addChild(ld);
+}
+
+// Coming back to frame 1 would start a second timer and a second load of the main menu.
+void Startup::contract(ContractCheck& check) {
+  singleFrame(check);
 }
 
 }  // namespace shici::screens

@@ -7,6 +7,10 @@
 #include "runtime/module.h"
 #include "runtime/script.h"
 
+namespace shici {
+class ContractCheck;
+}
+
 namespace shici::screens {
 
 class Startup : public Script {
@@ -15,6 +19,9 @@ class Startup : public Script {
   TimerId t = 0;                   // the 2000 ms timer; nothing cancels it
 
   explicit Startup(Clip& clip);
+
+  // Everything this class's code looks up in its content (content_contract.h).
+  static void contract(ContractCheck& check);
 
   void frame1();
   void yichu();
