@@ -115,6 +115,26 @@ TEST_F(LayoutTest, TrackingAfterEveryCharacterButTabs) {
   EXPECT_NEAR(startOf(centred, 2), 102 - (width("bc") + 4) / 2, 1e-6);
 }
 
+TEST_F(LayoutTest, HorizontalScaleNarrowsGlyphsNotTracking) {
+  Paragraph natural = para("mw\tx", {{Align::kCentre, 300}}, 40, 10);
+  Paragraph condensed = natural;
+  condensed.runs[0].horizontalScale = 50;
+  Layout a = lay({natural}), b = lay({condensed});
+  // Advances halve, the 4 px of tracking after each character stay.
+  EXPECT_NEAR(startOf(b, 1) - startOf(b, 0), (startOf(a, 1) - startOf(a, 0) - 4) / 2 + 4, 1e-6);
+  // So does the ink, from the pen on.
+  const Rect& inkA = a.clusters[1].inkBox;
+  const Rect& inkB = b.clusters[1].inkBox;
+  EXPECT_NEAR(inkB.w, inkA.w / 2, 1e-6);
+  EXPECT_NEAR(inkB.h, inkA.h, 1e-6);
+  EXPECT_NEAR(inkB.x - startOf(b, 1), (inkA.x - startOf(a, 1)) / 2, 1e-6);
+  // A centre stop centres the condensed text.
+  EXPECT_GT(startOf(b, 3), startOf(a, 3));
+  ASSERT_FALSE(b.glyphs.empty());
+  EXPECT_EQ(b.glyphs[0].horizontalScale, 0.5);
+  EXPECT_EQ(a.glyphs[0].horizontalScale, 1);
+}
+
 TEST_F(LayoutTest, LineHeightIndentsAndSpaceAfter) {
   Paragraph first = para("ab", {}, 40, 0, 150);
   first.spaceAfter = 10;

@@ -12,7 +12,9 @@ nlohmann::json validBlock() {
       {"startIndent": -3.5, "firstLineIndent": 1, "spaceAfter": 120,
        "tabs": [{"align": "centre", "position": 113.078125}, {"align": "start", "position": 7}],
        "runs": [{"text": "táng\tzhāng", "family": "GB Pinyinok-B", "size": 39,
-                 "tracking": -1.388889, "lineHeight": 108.611111}]},
+                 "tracking": -1.388889, "lineHeight": 108.611111},
+                {"text": "\tshuāng", "family": "GB Pinyinok-B", "size": 39,
+                 "horizontalScale": 86.5}]},
       {"runs": [{"text": "[唐]  张", "family": "方正楷体_GBK", "size": 50}]}
     ]})");
 }
@@ -31,6 +33,9 @@ TEST(BlockDescription, ParsesAndRoundTrips) {
   ASSERT_TRUE(parseBlock(blockToJson(b), &again, &error)) << error;
   EXPECT_EQ(blockToJson(again), blockToJson(b));
   EXPECT_EQ(again.paragraphs[0].runs[0].tracking, -1.388889);
+  EXPECT_EQ(again.paragraphs[0].runs[1].horizontalScale, 86.5);
+  // A run at its natural width is written as it always was.
+  EXPECT_FALSE(blockToJson(b)["paragraphs"][1]["runs"][0].contains("horizontalScale"));
 }
 
 TEST(BlockDescription, RefusesBadInput) {
@@ -55,6 +60,8 @@ TEST(BlockDescription, RefusesBadInput) {
       {"zero size", P("/paragraphs/1/runs/0/size"), 0},
       {"absurd size", P("/paragraphs/1/runs/0/size"), 1e9},
       {"size as text", P("/paragraphs/1/runs/0/size"), "50"},
+      {"condensed to nothing", P("/paragraphs/0/runs/1/horizontalScale"), 0},
+      {"stretched absurdly", P("/paragraphs/0/runs/1/horizontalScale"), 5000},
       {"indent as list", P("/paragraphs/0/startIndent"), nlohmann::json::array()},
   };
   for (const Case& c : cases) {

@@ -25,6 +25,7 @@ struct Item {
   int font = 0;
   double size = 0;
   double tracking = 0;  // pixels after the character
+  double xScale = 1;    // horizontal scale of its glyphs
   std::uint32_t offset = 0;
   char32_t codepoint = 0;
   double advance = 0;
@@ -77,20 +78,22 @@ class Shaper {
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
     double scale = run.size / font.unitsPerEm();
+    double xScale = run.horizontalScale / 100;
     for (unsigned i = 0; i < count; ++i) {
       if (i == 0 || info[i].cluster != info[i - 1].cluster) {
         Item item;
         item.font = fontIndex;
         item.size = run.size;
         item.tracking = run.tracking / 100 * run.size;
+        item.xScale = xScale;
         item.offset = runOffset + info[i].cluster;
         item.codepoint = codepointAt(run.text, info[i].cluster);
         items->push_back(std::move(item));
       }
       Item& item = items->back();
-      double advance = pos[i].x_advance * scale;
+      double advance = pos[i].x_advance * scale * xScale;
       item.glyphs.push_back(
-          {info[i].codepoint, pos[i].x_offset * scale, pos[i].y_offset * scale, advance});
+          {info[i].codepoint, pos[i].x_offset * scale * xScale, pos[i].y_offset * scale, advance});
       item.advance += advance;
       if (info[i].codepoint == 0) *missing = true;
     }
@@ -213,14 +216,16 @@ Layout layoutBlock(const BlockDesc& block, const FontLibrary& fonts) {
         placed.y = line.baseline - g.dy;
         placed.font = item.font;
         placed.size = item.size;
+        placed.horizontalScale = item.xScale;
         placed.paragraph = paragraph;
         placed.cluster = item.offset;
         out.glyphs.push_back(placed);
         hb_glyph_extents_t ext{};
         if (hb_font_get_glyph_extents(font.hb(), g.glyph, &ext) && ext.width != 0 &&
             ext.height != 0) {
-          Rect ink{placed.x + ext.x_bearing * scale, placed.y - ext.y_bearing * scale,
-                   ext.width * scale, -ext.height * scale};
+          double xs = scale * item.xScale;
+          Rect ink{placed.x + ext.x_bearing * xs, placed.y - ext.y_bearing * scale, ext.width * xs,
+                   -ext.height * scale};
           box.inkBox = box.inkBox.united(ink);
         }
         pen += g.advance;

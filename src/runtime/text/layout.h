@@ -12,7 +12,8 @@
 //   using the font's horizontal ascender and descender at the run's size. Lines stack from the
 //   top inset down, each followed by its paragraph's space after.
 // - The line starts at inset + startIndent + firstLineIndent.
-// - Tracking (tracking% x size) is added after every character other than a tab.
+// - Tracking (tracking% x size) is added after every character other than a tab; a run's
+//   horizontal scale narrows or widens its glyphs and advances, not its tracking.
 // - A tab moves the text after it to the first stop whose position lies beyond the pen. On a
 //   centre stop the text up to the next tab (or the paragraph's end, tracking included) is
 //   centred on the stop, even if it then overlaps the text before; on a start stop it begins

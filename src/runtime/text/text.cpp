@@ -57,7 +57,8 @@ bool parseRun(const nlohmann::json& j, Run* run, const std::string& where, std::
   if (!decodeUtf8(run->family, &unused)) return fail(error, where + ": family is not UTF-8");
   return number(j, "size", 0.01, kMaxSize, &run->size, where, error, true) &&
          number(j, "tracking", -100, 1000, &run->tracking, where, error) &&
-         number(j, "lineHeight", 0, 10000, &run->lineHeight, where, error);
+         number(j, "lineHeight", 0, 10000, &run->lineHeight, where, error) &&
+         number(j, "horizontalScale", 25, 400, &run->horizontalScale, where, error);
 }
 
 bool parseParagraph(const nlohmann::json& j, Paragraph* p, const std::string& where,
@@ -150,11 +151,14 @@ nlohmann::json blockToJson(const BlockDesc& block) {
     }
     nlohmann::json runs = nlohmann::json::array();
     for (const Run& r : p.runs) {
-      runs.push_back({{"text", r.text},
-                      {"family", r.family},
-                      {"size", r.size},
-                      {"tracking", r.tracking},
-                      {"lineHeight", r.lineHeight}});
+      nlohmann::json run = {{"text", r.text},
+                            {"family", r.family},
+                            {"size", r.size},
+                            {"tracking", r.tracking},
+                            {"lineHeight", r.lineHeight}};
+      // Written only when it differs, so that ordinary runs read as they always have.
+      if (r.horizontalScale != 100) run["horizontalScale"] = r.horizontalScale;
+      runs.push_back(std::move(run));
     }
     paragraphs.push_back({{"startIndent", p.startIndent},
                           {"firstLineIndent", p.firstLineIndent},

@@ -22,6 +22,9 @@ struct Run {
   double size = 12;         // pixels
   double tracking = 0;      // percent of the size, added after every character
   double lineHeight = 100;  // percent of the size
+  // Percent of the glyphs' natural width, advances included: below 100 condenses the run
+  // horizontally without changing its height.
+  double horizontalScale = 100;
 };
 
 struct TabStop {
@@ -63,6 +66,7 @@ struct PlacedGlyph {
   double x = 0, y = 0;
   int font = 0;  // index into the layout's faces
   double size = 0;
+  double horizontalScale = 1;  // a fraction of the natural width
   int paragraph = 0;
   std::uint32_t cluster = 0;  // byte offset of its character in the paragraph's text
 };

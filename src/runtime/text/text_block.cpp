@@ -16,8 +16,9 @@ const Layout* TextBlock::layout() const {
   }
   layout_ = layoutBlock(desc_, fonts_);
   for (const PlacedGlyph& g : layout_->glyphs) {
-    if (batches_.empty() || batches_.back().font != g.font || batches_.back().size != g.size)
-      batches_.push_back({g.font, g.size, {}});
+    if (batches_.empty() || batches_.back().font != g.font || batches_.back().size != g.size ||
+        batches_.back().horizontalScale != g.horizontalScale)
+      batches_.push_back({g.font, g.size, g.horizontalScale, {}});
     batches_.back().glyphs.push_back({g.glyph, g.x, g.y});
   }
   return &*layout_;
@@ -42,7 +43,9 @@ void TextBlock::draw(cairo_t* cr, double alpha) const {
   cairo_set_source_rgba(cr, 0, 0, 0, std::min(alpha, 1.0));
   for (const Batch& b : batches_) {
     cairo_set_font_face(cr, l->faces[b.font]->cairoFace());
-    cairo_set_font_size(cr, b.size);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, b.size * b.horizontalScale, b.size);
+    cairo_set_font_matrix(cr, &matrix);
     cairo_show_glyphs(cr, b.glyphs.data(), static_cast<int>(b.glyphs.size()));
   }
   cairo_restore(cr);

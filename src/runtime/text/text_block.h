@@ -33,9 +33,9 @@ class TextBlock : public DisplayObject {
   void draw(cairo_t* cr, double alpha) const override;
 
  private:
-  struct Batch {  // consecutive glyphs of one font at one size
+  struct Batch {  // consecutive glyphs of one font at one size and horizontal scale
     int font;
-    double size;
+    double size, horizontalScale;
     std::vector<cairo_glyph_t> glyphs;
   };
 
