@@ -22,6 +22,12 @@ using text::TabStop;
 
 // Syllables whose ink centre is further than this from their character's count as misset.
 constexpr double kTolerance = 0.5;
+// Neighbouring syllables closer than this, ink to ink, run together into one word when read
+// from across a classroom; the page condenses one of them horizontally until they are this far
+// apart: about a word space, twice and more the room between the letters of a syllable.
+constexpr double kMinGap = 11;
+// Narrower than this a syllable's letters lose their shapes.
+constexpr double kMinScale = 0.8;
 
 struct Role {
   double size, tracking, lineHeight, spaceAfter;
@@ -116,20 +122,57 @@ std::vector<double> pieceCentres(const Layout& l, int index) {
   return out;
 }
 
-// A syllable set alone: its ink centre from its start, and the width a centre stop centres.
+// A syllable set alone at `scale` of its natural width: its ink centre and ink extent from
+// its start, and the width a centre stop centres.
 struct Measure {
-  double inkCentre = 0, width = 0;
+  double inkCentre = 0, inkLeft = 0, inkRight = 0, width = 0;
 };
 
-Measure measure(const std::string& syllable, const Role& role, const text::FontLibrary& fonts) {
-  Layout l = layoutAlone(paragraph(syllable, kPinyinFamily, role), fonts);
+Measure measure(const std::string& syllable, const Role& role, const text::FontLibrary& fonts,
+                double scale = 1) {
+  Paragraph p = paragraph(syllable, kPinyinFamily, role);
+  p.runs[0].horizontalScale = std::round(scale * 1000) / 10;
+  Layout l = layoutAlone(p, fonts);
   Measure m;
   if (l.lines.empty()) return m;
   const auto& line = l.lines[0];
-  auto centres = pieceCentres(l, 0);
-  m.inkCentre = (centres.empty() || std::isnan(centres[0]) ? line.end : centres[0]) - line.start;
+  Rect ink;
+  for (const ClusterBox& c : l.clusters) ink = ink.united(c.inkBox);
+  m.inkCentre = (ink.empty() ? line.end : ink.centre().x) - line.start;
+  m.inkLeft = (ink.empty() ? line.end : ink.x) - line.start;
+  m.inkRight = (ink.empty() ? line.end : ink.x + ink.w) - line.start;
   m.width = line.end - line.start + role.tracking / 100 * role.size;
   return m;
+}
+
+// How far each syllable is condensed (1: not at all) so that no two neighbours, centred over
+// characters at `targets`, come closer than kMinGap ink to ink. The wider of a pair narrows
+// until it is no wider than the other; only what is still missing then is shared by both, so
+// that two equally wide syllables each give a little rather than one a lot. None goes below
+// kMinScale.
+std::vector<double> condensing(const std::vector<Measure>& natural,
+                               const std::vector<double>& targets) {
+  std::vector<double> scale(natural.size(), 1.0);
+  auto half = [&](std::size_t k) { return (natural[k].inkRight - natural[k].inkLeft) / 2; };
+  for (std::size_t k = 0; k + 1 < natural.size(); ++k) {
+    std::size_t a = half(k) >= half(k + 1) ? k : k + 1, b = a == k ? k + 1 : k;
+    double wa = scale[a] * half(a), wb = scale[b] * half(b);
+    double missing = kMinGap - (targets[k + 1] - targets[k] - wa - wb);
+    if (missing <= 0) continue;
+    double first = std::min(missing, wa - wb);
+    double cutA = first + (missing - first) / 2, cutB = (missing - first) / 2;
+    // A syllable held at its narrowest passes what it cannot give to its neighbour.
+    double floorA = kMinScale * half(a), floorB = kMinScale * half(b);
+    if (wa - cutA < floorA) cutB += cutA - (wa - floorA), cutA = wa - floorA;
+    if (wb - cutB < floorB) cutB = wb - floorB;
+    for (auto [who, cut] : {std::pair{a, cutA}, std::pair{b, cutB}}) {
+      if (cut <= 0 || half(who) <= 0) continue;
+      // Whole tenths of a percent, rounded down, keep the page's numbers plain.
+      double wanted = std::floor((scale[who] - cut / half(who)) * 1000) / 1000;
+      scale[who] = std::max(kMinScale, std::min(scale[who], wanted));
+    }
+  }
+  return scale;
 }
 
 class PageBuilder {
@@ -147,8 +190,11 @@ class PageBuilder {
   bool countSyllables(const PoemLine& l, const std::string& name);
   // The pinyin paragraph for `syllables` over the characters whose centres are `targets`;
   // with `leadingTab` the first syllable is left out and a tab stands in its place.
+  // Syllables condensed to keep clear of their neighbours are added to condensed_ under
+  // `name`.
   Paragraph pinyinOver(const std::vector<std::string>& syllables,
-                       const std::vector<double>& targets, const Role& role, bool leadingTab);
+                       const std::vector<double>& targets, const Role& role, bool leadingTab,
+                       const std::string& name, std::vector<double>* scales = nullptr);
   // Checks every syllable of pinyin paragraph `index` against the characters below it.
   bool check(const Layout& l, int index, const std::vector<std::string>& syllables, bool leadingTab,
              const std::string& name);
@@ -159,6 +205,7 @@ class PageBuilder {
   const text::FontLibrary& fonts_;
   Roles roles_;
   std::string* error_;
+  std::vector<CondensedSyllable> condensed_;
 };
 
 bool PageBuilder::countSyllables(const PoemLine& l, const std::string& name) {
@@ -180,26 +227,36 @@ bool PageBuilder::countSyllables(const PoemLine& l, const std::string& name) {
 
 Paragraph PageBuilder::pinyinOver(const std::vector<std::string>& syllables,
                                   const std::vector<double>& targets, const Role& role,
-                                  bool leadingTab) {
-  std::string joined;
-  Paragraph p;
+                                  bool leadingTab, const std::string& name,
+                                  std::vector<double>* scalesOut) {
+  std::vector<Measure> natural;
+  for (const auto& syllable : syllables) natural.push_back(measure(syllable, role, fonts_));
+  std::vector<double> scales = condensing(natural, targets);
+  Paragraph out;
+  out.spaceAfter = role.spaceAfter;
   for (std::size_t k = 0; k < syllables.size(); ++k) {
-    Measure m = measure(syllables[k], role, fonts_);
+    Measure m = scales[k] == 1 ? natural[k] : measure(syllables[k], role, fonts_, scales[k]);
+    double percent = std::round(scales[k] * 1000) / 10;
+    if (scales[k] != 1) condensed_.push_back({name, syllables[k], percent});
+    std::string piece = k == 0 ? "" : "\t";
     if (k == 0) {
       // With a leading tab the line still starts where the first syllable would.
-      p.startIndent = targets[0] - m.inkCentre - kBlockInset;
+      out.startIndent = targets[0] - m.inkCentre - kBlockInset;
       if (leadingTab) continue;
+      piece = syllables[k];
     } else {
-      joined += '\t';
       // The stop centres the syllable's width; shift it by the ink's offset from that centre.
-      p.tabs.push_back(
+      out.tabs.push_back(
           {TabStop::Align::kCentre, targets[k] - m.inkCentre + m.width / 2 - kBlockInset});
+      piece += syllables[k];
     }
-    joined += syllables[k];
+    // Neighbours at the same scale share a run.
+    if (out.runs.empty() || out.runs.back().horizontalScale != percent) {
+      out.runs.push_back({"", kPinyinFamily, role.size, role.tracking, role.lineHeight, percent});
+    }
+    out.runs.back().text += piece;
   }
-  Paragraph out = paragraph(joined, kPinyinFamily, role);
-  out.startIndent = p.startIndent;
-  out.tabs = std::move(p.tabs);
+  if (scalesOut) *scalesOut = std::move(scales);
   return out;
 }
 
@@ -325,6 +382,7 @@ bool PageBuilder::build(PoemPage* out) {
   page.body.kind = BlockDesc::Kind::kArea;
   page.body.width = size->width;
   page.body.height = size->height;
+  double singleScale = 1;
   for (std::size_t r = 0; r < src_.rows.size(); ++r) {
     const PoemLine& row = src_.rows[r];
     std::string name = "row " + std::to_string(r + 1);
@@ -334,7 +392,10 @@ bool PageBuilder::build(PoemPage* out) {
     Paragraph chars = paragraph(row.text, kCharacterFamily, roles_.rowChars);
     auto targets = characterCentres(layoutAlone(chars, fonts_), 0);
     bool single = src_.singleSyllableRow == static_cast<int>(r + 1);
-    page.body.paragraphs.push_back(pinyinOver(row.syllables, targets, roles_.rowPinyin, single));
+    std::vector<double> scales;
+    page.body.paragraphs.push_back(
+        pinyinOver(row.syllables, targets, roles_.rowPinyin, single, name, &scales));
+    if (single) singleScale = scales[0];
     page.body.paragraphs.push_back(std::move(chars));
   }
   Layout body = text::layoutBlock(page.body, fonts_);
@@ -352,6 +413,7 @@ bool PageBuilder::build(PoemPage* out) {
     BlockDesc b;
     b.kind = BlockDesc::Kind::kPoint;
     b.paragraphs.push_back(paragraph(src_.rows[r].syllables[0], kPinyinFamily, roles_.single));
+    b.paragraphs[0].runs[0].horizontalScale = std::round(singleScale * 1000) / 10;
     Layout l = text::layoutBlock(b, fonts_);
     auto own = pieceCentres(l, 0);
     double target = characterCentres(body, 2 * r + 1)[0];
@@ -371,7 +433,7 @@ bool PageBuilder::build(PoemPage* out) {
     for (double s : kAuthorStops) chars.tabs.push_back({TabStop::Align::kStart, s});
     auto targets = characterCentres(layoutAlone(chars, fonts_), 0);
     page.author.paragraphs.push_back(
-        pinyinOver(src_.author.syllables, targets, roles_.authorPinyin, false));
+        pinyinOver(src_.author.syllables, targets, roles_.authorPinyin, false, "author line"));
     page.author.paragraphs.push_back(std::move(chars));
   }
   Layout author = text::layoutBlock(page.author, fonts_);
@@ -398,7 +460,7 @@ bool PageBuilder::build(PoemPage* out) {
     // A start stop at the line's end, which no tab reaches: the title holds none.
     chars.tabs.push_back({TabStop::Align::kStart, alone.lines[0].end - kBlockInset});
     page.title.paragraphs.push_back(
-        pinyinOver(src_.title.syllables, targets, roles_.titlePinyin, false));
+        pinyinOver(src_.title.syllables, targets, roles_.titlePinyin, false, "title"));
     page.title.paragraphs.push_back(std::move(chars));
   }
   Layout title = text::layoutBlock(page.title, fonts_);
@@ -411,6 +473,7 @@ bool PageBuilder::build(PoemPage* out) {
   if (title.overflows) return fail("title", "does not fit the block's height");
   if (!check(title, 0, src_.title.syllables, false, "title")) return false;
 
+  page.condensed = std::move(condensed_);
   *out = std::move(page);
   return true;
 }

@@ -3,7 +3,8 @@
 // The poem page of a whole-poem reading module: the body, author and title blocks (and in
 // one lesson the single-syllable block), with every pinyin syllable centred over its
 // character. The characters are laid out with the player's own layout code and fonts, and
-// each pinyin paragraph's centre stops and indents are put over the character centres.
+// each pinyin paragraph's centre stops and indents are put over the character centres. Where
+// two neighbouring syllables would run together, one of them is condensed horizontally.
 
 #include <optional>
 #include <string>
@@ -50,11 +51,19 @@ struct PageGeometry {
   std::vector<Rect> rowLines;
 };
 
+// A pinyin syllable set narrower than its natural width, to keep clear of a neighbour.
+struct CondensedSyllable {
+  std::string line;  // "title", "author line", "row 4"
+  std::string syllable;
+  double scale = 100;  // percent of its natural width
+};
+
 struct PoemPage {
   text::BlockDesc body, author, title;
   std::optional<text::BlockDesc> singleSyllable;
   Point singleSyllablePosition;  // its origin relative to the body block's origin
   PageGeometry geometry;
+  std::vector<CondensedSyllable> condensed;  // in page order: rows, author line, title
 };
 
 // Builds the page with both families registered in `fonts`. False with a message naming the

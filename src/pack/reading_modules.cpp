@@ -1,5 +1,6 @@
 // zhengdu.screen (the whole-poem reading) and yinsong.screen (the two recitations).
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -89,6 +90,17 @@ void buildZhengdu(const LessonInput& in) {
     std::lock_guard guard(layoutLock());
     std::string error;
     if (!buildPoemPage(poemPageOf(l), *in.fonts, &page, &error)) throw std::runtime_error(error);
+  }
+  if (!page.condensed.empty()) {
+    // Said once a page, so that a change of text or font that narrows a syllable shows.
+    std::string said = "shici-pack: lesson " + std::to_string(l.number) + " condenses";
+    for (const auto& c : page.condensed) {
+      char scale[16];
+      std::snprintf(scale, sizeof scale, "%.1f", c.scale);
+      said += (&c == &page.condensed.front() ? " " : ", ") + c.line + " " + c.syllable + " to " +
+              scale + " %";
+    }
+    std::printf("%s\n", said.c_str());
   }
   ModuleBuilder m;
   std::vector<const text::BlockDesc*> blocks = {&page.body, &page.author, &page.title};

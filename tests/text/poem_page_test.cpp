@@ -21,6 +21,12 @@ bool isHan(char32_t c) {
   return c >= 0x4E00 && c <= 0x9FFF;
 }
 
+std::string textOf(const text::Paragraph& p) {
+  std::string out;
+  for (const auto& r : p.runs) out += r.text;
+  return out;
+}
+
 class PoemPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,6 +69,33 @@ class PoemPageTest : public ::testing::Test {
     }
   }
 
+  // The narrowest ink gap between neighbouring syllables of the block's pinyin paragraphs.
+  double narrowestGap(const BlockDesc& block, std::string* where) {
+    Layout l = text::layoutBlock(block, fonts_);
+    double narrowest = INFINITY;
+    for (int p = 0; p < static_cast<int>(block.paragraphs.size()); p += 2) {
+      std::vector<Rect> syllables(1);
+      for (const auto& c : l.clusters) {
+        if (c.paragraph != p) continue;
+        if (c.codepoint == U'\t') {
+          syllables.emplace_back();
+        } else {
+          syllables.back() = syllables.back().united(c.inkBox);
+        }
+      }
+      for (std::size_t k = 1; k < syllables.size(); ++k) {
+        const Rect &a = syllables[k - 1], &b = syllables[k];
+        if (a.empty() || b.empty()) continue;
+        double gap = b.x - (a.x + a.w);
+        if (gap < narrowest) {
+          narrowest = gap;
+          *where = "paragraph " + std::to_string(p + 1) + " syllable " + std::to_string(k + 1);
+        }
+      }
+    }
+    return narrowest;
+  }
+
   text::FontLibrary fonts_;
 };
 
@@ -84,7 +117,7 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
   const auto& row = page.body.paragraphs;
   ASSERT_EQ(row.size(), 8u);
   ASSERT_EQ(page.author.paragraphs.size(), 2u);
-  EXPECT_EQ(row[0].runs[0].text, "yuè\tluò\twū\ttí\tshuāng\tmǎn\ttiān");
+  EXPECT_EQ(textOf(row[0]), "yuè\tluò\twū\ttí\tshuāng\tmǎn\ttiān");
   EXPECT_EQ(row[0].tabs.size(), 6u);
   EXPECT_EQ(row[1].runs[0].family, kCharacterFamily);
   EXPECT_EQ(row[1].runs[0].size, 72);
@@ -109,7 +142,9 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
     EXPECT_GT(page.geometry.rowLines[r].y, page.geometry.rowLines[r - 1].y + 100);
 }
 
-// Every real lesson: each syllable within a pixel of its character, nothing wraps.
+// Every real lesson: each syllable within a pixel of its character, nothing wraps, and no two
+// neighbouring syllables closer than the page's 11 px (8 px reads clearly from the back of a
+// classroom), with no syllable condensed below 80 % of its width.
 TEST_F(PoemPageTest, EverySixteenLessonsPage) {
   for (int n = 1; n <= 16; ++n) {
     Lesson lesson;
@@ -122,7 +157,33 @@ TEST_F(PoemPageTest, EverySixteenLessonsPage) {
     expectSyllablesOverCharacters(page.author, (name + " author").c_str());
     expectSyllablesOverCharacters(page.title, (name + " title").c_str());
     EXPECT_EQ(page.singleSyllable.has_value(), lesson.singleSyllableRow > 0) << name;
+    for (auto [block, role] :
+         {std::pair{&page.body, "body"}, {&page.author, "author"}, {&page.title, "title"}}) {
+      std::string where;
+      EXPECT_GE(narrowestGap(*block, &where), 10.9) << name << " " << role << " " << where;
+    }
+    for (const auto& c : page.condensed)
+      EXPECT_TRUE(c.scale >= 80 && c.scale < 100) << name << " " << c.line << " " << c.syllable;
   }
+}
+
+TEST_F(PoemPageTest, CondensesOnlyTheWiderOfTwoCloseSyllables) {
+  PoemPage page = build(shici::testing::fengQiaoYeBo());
+  // 霜满 and 钟声: shuāng gives way to mǎn; zhōng and shēng are nearly as wide as each other,
+  // so both narrow a little rather than one a lot.
+  std::vector<std::string> seen;
+  for (const auto& c : page.condensed) seen.push_back(c.line + " " + c.syllable);
+  EXPECT_EQ(seen, (std::vector<std::string>{"row 1 shuāng", "row 4 zhōng", "row 4 shēng"}));
+  std::string where;
+  EXPECT_NEAR(narrowestGap(page.body, &where), 11, 0.6) << "just enough, not more";
+  // The condensed syllable is a run of its own; the others keep the role's natural width.
+  const auto& runs = page.body.paragraphs[0].runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].text, "\tshuāng");
+  EXPECT_LT(runs[1].horizontalScale, 100);
+  EXPECT_EQ(runs[0].horizontalScale, 100);
+  EXPECT_EQ(runs[2].horizontalScale, 100);
+  expectSyllablesOverCharacters(page.body, "body");
 }
 
 TEST_F(PoemPageTest, SevenSegmentLesson) {
