@@ -50,7 +50,7 @@ after=$(runs 5 "wait 2010\n")
 echo "start-up to main menu: main ready on tick $((1950 * 24 / 1000 + ready_tick)) (~$(((1950 * 24 / 1000 + ready_tick) * 1000 / 24)) ms virtual); loading and building main.screen adds $((after - before)) ms of wall time (one frame is 41.7 ms)"
 
 # 3. and 4. from the benchmarks.
-"$bench" --benchmark_filter='BM_ScreensLoadLargestReading|BM_ScreensReadingTickAndRender|BM_ScreensFullRenderOfReading|BM_StartToFirstSample' \
+"$bench" --benchmark_filter='BM_ScreensLoadLargestReading|BM_ScreensReadingTickAndRender|BM_ScreensFullRenderOfReading|BM_ScreensClickToFirstSample' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json \
   2>/dev/null >"$tmp/bench.json"
 pick() {  # NAME FIELD: the median run's value (times in the benchmark's own unit)
@@ -102,4 +102,4 @@ fi
 
 # 7. Click to sound: a start waits at most one mix block for the next callback, then that
 #    block is one device buffer ahead of the speaker.
-echo "click to sound: $(fmt "$(pick BM_StartToFirstSample real_time)") us from start to the first mixed sample; $(fmt "$(pick BM_StartToFirstSample block_ms)") ms blocks, at most $(fmt "$(pick BM_StartToFirstSample click_to_sound_ms)") ms to the speaker"
+echo "click to sound: $(fmt "$(pick BM_ScreensClickToFirstSample real_time)") ms from the click to the first mixed block holding the sound; $(fmt "$(pick BM_ScreensClickToFirstSample block_ms)") ms blocks, $(fmt "$(pick BM_ScreensClickToFirstSample heard_ms)") ms to the speaker"

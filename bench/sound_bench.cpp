@@ -56,26 +56,6 @@ void BM_MixOneSecondEightPlaybacks(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneSecondEightPlaybacks)->Unit(benchmark::kMicrosecond);
 
-// From a click's start() to its first sample in a mixed block; the block size sets the
-// rest. A start waits at most one block period for the next callback, and the block it
-// lands in is then one buffer ahead of the speaker, so the worst case heard is two periods.
-void BM_StartToFirstSample(benchmark::State& state) {
-  auto data = noise(1);
-  auto mixer = Mixer::create();
-  std::vector<float> block(kMixBlockFrames * 2);
-  for (auto _ : state) {
-    auto playback = mixer->start(data, 1, "bench", "hint", 0);
-    mixer->mix(block.data(), kMixBlockFrames);
-    benchmark::DoNotOptimize(block[0]);
-    playback->stop();
-    mixer->deliverCompletions();
-  }
-  const double periodMs = kMixBlockFrames * 1000.0 / SoundData::kRate;
-  state.counters["block_ms"] = periodMs;
-  state.counters["click_to_sound_ms"] = 2 * periodMs;
-}
-BENCHMARK(BM_StartToFirstSample)->Unit(benchmark::kMicrosecond);
-
 // Loading a sound that is not at 48 kHz: ten seconds of 22.05 kHz mono, resampled once.
 void BM_DecodeAndResampleTenSeconds(benchmark::State& state) {
   constexpr int kRate = 22050;
