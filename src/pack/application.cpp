@@ -11,6 +11,7 @@
 #include "pack/content_check.h"
 #include "pack/lesson_modules.h"
 #include "pack/poem_page.h"
+#include "pack/proof_listing.h"
 #include "runtime/text/font_library.h"
 
 namespace shici::pack {
@@ -96,6 +97,8 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
       throw std::runtime_error("lesson " + std::to_string(lesson.number) + ": " + e.what());
     }
   }
+  // The teachers' proofreading listing of everything said, beside the modules.
+  writeProofListing((fs::path(outDir) / "speech-listing.txt").string(), lessons, audio);
 
   std::mutex failureLock;
   std::string failure;

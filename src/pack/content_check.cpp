@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "pack/speech.h"
+
 namespace shici::pack {
 namespace {
 
@@ -118,14 +120,16 @@ class Checker {
   }
 
   // One pinyin text against the characters it belongs to.
+  // Prose may leave a syllable unmarked, for its neutral tone (的 de, 了 le); a classical
+  // poem, its title and its author line may not.
   void checkPinyin(const std::string& where, const std::string& pinyin,
-                   const std::vector<std::string>& characters) {
+                   const std::vector<std::string>& characters, bool neutralAllowed = false) {
     const std::vector<std::string> syllables = splitSyllables(pinyin);
     std::string joined;
     for (const std::string& s : syllables) joined += (joined.empty() ? "" : " ") + s;
     if (joined != pinyin) fail(where, "syllables must be separated by single spaces");
 
-    for (const std::string& s : syllables) checkSyllable(where, s);
+    for (const std::string& s : syllables) checkSyllable(where, s, neutralAllowed);
 
     if (syllables.size() > characters.size()) {
       fail(where, std::to_string(syllables.size()) + " syllables for " +
@@ -140,7 +144,7 @@ class Checker {
     }
   }
 
-  void checkSyllable(const std::string& where, const std::string& syllable) {
+  void checkSyllable(const std::string& where, const std::string& syllable, bool neutralAllowed) {
     const SyllableParts p = splitTone(syllable);
     if (p.combining) {
       fail(where, quoted(syllable) +
@@ -158,7 +162,7 @@ class Checker {
     // Every character of a classical poem, its title and its author line is read with its
     // full tone, so a syllable without a mark is a slip.
     if (p.marks == 0) {
-      fail(where, quoted(syllable) + " has no tone mark");
+      if (!neutralAllowed) fail(where, quoted(syllable) + " has no tone mark");
     } else if (p.marks > 1) {
       fail(where, quoted(syllable) + " has more than one tone mark");
     } else if (p.marks == 1 && p.markAt != toneVowel(p.base)) {
@@ -287,9 +291,42 @@ class Checker {
   }
 
   void checkTexts() {
-    if (lesson_.texts.narration.empty()) fail("texts", "the narration is empty");
-    if (lesson_.texts.rendering.empty()) fail("texts", "the rendering is empty");
-    if (lesson_.texts.appreciation.empty()) fail("texts", "the appreciation is empty");
+    checkProse("narration", lesson_.texts.narration);
+    checkProse("rendering", lesson_.texts.rendering);
+    checkProse("appreciation", lesson_.texts.appreciation);
+  }
+
+  // A prose text is spoken from its pinyin, sentence by sentence: what is said holds Chinese
+  // characters and the marks the voice pauses at, numbers in words, and one syllable for
+  // every character.
+  void checkProse(const std::string& field, const std::vector<Sentence>& sentences) {
+    if (sentences.empty()) fail(field, "the " + field + " has no sentence");
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+      const Sentence& s = sentences[i];
+      const std::string where =
+          field + ", sentence " + std::to_string(i + 1) + " " + quoted(excerpt(s.text));
+      if (hanCharacters(s.text).empty()) fail(where, "the sentence has no text");
+      for (char32_t c : codePoints(s.spoken)) {
+        if (isHanCharacter(c) || c == U' ' || Speaker::pauseMs(encodeOne(c)) > 0) continue;
+        if ((c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９')) {
+          fail(where, "the digit " + quoted(encodeOne(c)) +
+                          " would be spoken; give the sentence a say = \"…\" with the number " +
+                          "as a teacher says it (七一二年, 七一二年至七七〇年)");
+        } else {
+          fail(where, quoted(encodeOne(c)) +
+                          " is neither a Chinese character nor a mark the voice pauses at");
+        }
+        break;
+      }
+      checkPinyin(where, s.pinyin, hanCharacters(s.spoken), true);
+    }
+  }
+
+  // The start of a sentence, enough to find it by.
+  static std::string excerpt(const std::string& text) {
+    const std::u32string all = codePoints(text);
+    constexpr std::size_t kShown = 16;
+    return all.size() <= kShown ? text : toUtf8(all.substr(0, kShown)) + "…";
   }
 
   void checkScene() {

@@ -104,6 +104,20 @@ void readScene(const toml::value& t, Scene* s) {
   s->seed = toml::find<int>(t, "seed");
 }
 
+// A prose text: an array of sentences, each its `text`, optionally the `say` form that is
+// spoken in its place, and the `pinyin` of what is spoken.
+std::vector<Sentence> readProse(const toml::value& texts, const std::string& key) {
+  std::vector<Sentence> out;
+  for (const toml::value& s : toml::find<toml::array>(texts, key)) {
+    Sentence sentence;
+    sentence.text = toml::find<std::string>(s, "text");
+    sentence.spoken = toml::find_or<std::string>(s, "say", sentence.text);
+    sentence.pinyin = toml::find<std::string>(s, "pinyin");
+    out.push_back(std::move(sentence));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
@@ -124,9 +138,9 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
           {toml::find<std::string>(r, "text"), toml::find<std::string>(r, "pinyin")});
     }
     const toml::value& texts = toml::find(data, "texts");
-    lesson.texts.narration = toml::find<std::string>(texts, "narration");
-    lesson.texts.rendering = toml::find<std::string>(texts, "rendering");
-    lesson.texts.appreciation = toml::find<std::string>(texts, "appreciation");
+    lesson.texts.narration = readProse(texts, "narration");
+    lesson.texts.rendering = readProse(texts, "rendering");
+    lesson.texts.appreciation = readProse(texts, "appreciation");
     for (const toml::value& r : toml::find<toml::array>(data, "rounds")) {
       lesson.rounds.push_back({toml::find<std::string>(r, "verse"), toml::find<int>(r, "blank"),
                                toml::find<std::vector<std::string>>(r, "choices")});
@@ -183,7 +197,7 @@ std::string toUtf8(const std::u32string& text) {
 }
 
 bool isHanCharacter(char32_t c) {
-  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+  return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
 }
 

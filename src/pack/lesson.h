@@ -46,10 +46,19 @@ struct Scene {
   int seed = 0;
 };
 
+// One sentence of a prose text: what a screen shows, what is said, and how it is said.
+struct Sentence {
+  std::string text;    // as shown, in its written form (a year may stay in digits)
+  std::string spoken;  // as said, every number in words; the same as text unless given apart
+  std::string
+      pinyin;  // one tone-marked syllable per Chinese character of spoken; unmarked: neutral
+};
+
+// The prose of a lesson, sentence by sentence.
 struct Texts {
-  std::string narration;     // the introduction's narration
-  std::string rendering;     // the poem in plain modern Chinese
-  std::string appreciation;  // a short appreciation
+  std::vector<Sentence> narration;     // the introduction's narration
+  std::vector<Sentence> rendering;     // the poem in plain modern Chinese
+  std::vector<Sentence> appreciation;  // a short appreciation
 };
 
 struct Lesson {
@@ -79,7 +88,7 @@ std::u32string codePoints(const std::string& utf8);
 // The inverse of codePoints.
 std::string toUtf8(const std::u32string& text);
 
-// Whether a code point is a Chinese (Han) character.
+// Whether a code point is a Chinese (Han) character; the number sign 〇 counts as one.
 bool isHanCharacter(char32_t c);
 
 // The syllables of a pinyin text, split at spaces and tabs.

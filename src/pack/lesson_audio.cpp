@@ -60,77 +60,87 @@ int framesFor(double ms) {
   return static_cast<int>(std::ceil(ms * kFps / 1000.0));
 }
 
-Pcm speakOrRecorded(const Lesson& lesson, const std::string& name, Speaker& speaker,
-                    std::mutex& lock, const std::vector<std::string>& syllables, const Voice& v) {
-  Pcm rec;
-  if (recorded(lesson, name, &rec)) return rec;
-  std::lock_guard guard(lock);
-  return speaker.speak(syllables, v);
-}
-
-Pcm prose(const Lesson& lesson, const std::string& name, Speaker& speaker, std::mutex& lock,
-          const std::string& text) {
-  Pcm rec;
-  if (recorded(lesson, name, &rec)) return rec;
-  std::lock_guard guard(lock);
-  return speaker.speakHanzi(text, Voice::narration());
-}
-
-Narration narrate(const Lesson& lesson, Speaker& speaker, std::mutex& lock) {
-  Narration n;
-  auto sentences = sentencesOf(lesson.texts.narration);
-  Pcm rec;
-  if (recorded(lesson, "narration", &rec)) {
-    // A recording has no sentence times: spread the captions by their length.
-    n.pcm = rec;
-    std::size_t total = 0;
-    for (auto& s : sentences) total += codePoints(s).size();
-    double at = 0;
-    for (auto& s : sentences) {
-      double len = total ? rec.durationMs() * codePoints(s).size() / total : 0;
-      n.sentences.push_back({s, at, len});
-      at += len;
-    }
-    return n;
-  }
+// Speaks a prose text sentence by sentence, recording what the engine is handed; the sentences
+// follow one another with `gapMs` of silence, and *times (when given) gets each one's start
+// and length.
+Pcm speakProse(const char* field, const std::vector<Sentence>& sentences, double leadMs,
+               double gapMs, Speaker& speaker, std::mutex& lock, std::vector<SpokenText>& spoken,
+               std::vector<Narration::Sentence>* times) {
+  const Voice voice = Voice::narration();
   Pcm all;
-  for (auto& s : sentences) {
-    Pcm spoken;
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    const Sentence& s = sentences[i];
+    SpokenText text{std::string(field) + ", sentence " + std::to_string(i + 1),
+                    s.text,
+                    s.spoken,
+                    {"narration: " + voice.describe()},
+                    {}};
+    Pcm pcm;
     {
       std::lock_guard guard(lock);
-      spoken = speaker.speakHanzi(s, Voice::narration());
+      pcm = speaker.speak(spokenSentence(s), voice, &text.handed);
     }
+    spoken.push_back(std::move(text));
     if (all.samples.empty()) {
-      all.rate = spoken.rate;
-      all.channels = spoken.channels;
-      Pcm lead = silenceLike(spoken, 600);
-      all.samples = lead.samples;
+      all.rate = pcm.rate;
+      all.channels = pcm.channels;
+      all.samples = silenceLike(pcm, leadMs).samples;
     }
-    double start = all.durationMs();
-    all.samples.insert(all.samples.end(), spoken.samples.begin(), spoken.samples.end());
-    n.sentences.push_back({s, start, spoken.durationMs()});
-    Pcm gap = silenceLike(spoken, 450);
+    if (times) times->push_back({s.text, all.durationMs(), pcm.durationMs()});
+    all.samples.insert(all.samples.end(), pcm.samples.begin(), pcm.samples.end());
+    const Pcm gap = silenceLike(pcm, gapMs);
     all.samples.insert(all.samples.end(), gap.samples.begin(), gap.samples.end());
   }
-  n.pcm = all;
-  return n;
+  return all;
+}
+
+// A recording in place of a prose text: listed as such, its sentences spread by their length.
+Pcm recordedProse(const Lesson& lesson, const char* field, const std::string& name,
+                  const std::vector<Sentence>& sentences, std::vector<SpokenText>& spoken,
+                  std::vector<Narration::Sentence>* times) {
+  Pcm rec;
+  recorded(lesson, name, &rec);
+  std::size_t total = 0;
+  for (const Sentence& s : sentences) total += codePoints(s.text).size();
+  double at = 0;
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    const Sentence& s = sentences[i];
+    spoken.push_back({std::string(field) + ", sentence " + std::to_string(i + 1),
+                      s.text,
+                      s.spoken,
+                      {"recorded " + recordingOf(lesson, name)},
+                      {}});
+    const double len = total ? rec.durationMs() * codePoints(s.text).size() / total : 0;
+    if (times) times->push_back({s.text, at, len});
+    at += len;
+  }
+  return rec;
+}
+
+Pcm prose(const Lesson& lesson, const char* field, const std::string& name,
+          const std::vector<Sentence>& sentences, Speaker& speaker, std::mutex& lock,
+          std::vector<SpokenText>& spoken, std::vector<Narration::Sentence>* times = nullptr,
+          double leadMs = 0, double gapMs = 0) {
+  if (!recordingOf(lesson, name).empty()) {
+    return recordedProse(lesson, field, name, sentences, spoken, times);
+  }
+  return speakProse(field, sentences, leadMs, gapMs, speaker, lock, spoken, times);
 }
 
 }  // namespace
 
-std::vector<std::string> sentencesOf(const std::string& prose) {
+std::vector<std::string> spokenSentence(const Sentence& sentence) {
+  const std::vector<std::string> syllables = splitSyllables(sentence.pinyin);
   std::vector<std::string> out;
-  std::u32string current;
-  for (char32_t c : codePoints(prose)) {
-    if (c == U'\n' || c == U'\r') continue;
-    if (current.empty() && (c == U' ' || c == U'\u3000')) continue;
-    current.push_back(c);
-    if (c == U'。' || c == U'！' || c == U'？') {
-      out.push_back(toUtf8(current));
-      current.clear();
+  std::size_t next = 0;
+  for (char32_t c : codePoints(sentence.spoken)) {
+    const std::string one = toUtf8(std::u32string(1, c));
+    if (isHanCharacter(c)) {
+      if (next < syllables.size()) out.push_back(numberedPinyin(syllables[next++]));
+    } else if (!out.empty() && Speaker::pauseMs(one) > 0) {
+      out.push_back(one);
     }
   }
-  if (!current.empty()) out.push_back(toUtf8(current));
   return out;
 }
 
@@ -194,55 +204,100 @@ SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tail
   return t;
 }
 
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out) {
+std::string recordingOf(const Lesson& lesson, const std::string& name) {
   for (const char* ext : {".wav", ".ogg", ".flac"}) {
-    std::filesystem::path p = std::filesystem::path(lesson.folder) / "audio" / (name + ext);
-    if (!std::filesystem::exists(p)) continue;
-    std::string error;
-    auto data = readSoundFile(p.string(), &error);
-    if (!data) throw std::runtime_error(p.string() + ": " + error);
-    out->rate = SoundData::kRate;
-    out->channels = data->channels;
-    out->samples = data->samples;
-    *out = mono(*out);
-    return true;
+    const std::filesystem::path p = std::filesystem::path(lesson.folder) / "audio" / (name + ext);
+    if (std::filesystem::exists(p)) return p.string();
   }
-  return false;
+  return "";
+}
+
+bool recorded(const Lesson& lesson, const std::string& name, Pcm* out) {
+  const std::string path = recordingOf(lesson, name);
+  if (path.empty()) return false;
+  std::string error;
+  auto data = readSoundFile(path, &error);
+  if (!data) throw std::runtime_error(path + ": " + error);
+  out->rate = SoundData::kRate;
+  out->channels = data->channels;
+  out->samples = data->samples;
+  *out = mono(*out);
+  return true;
 }
 
 LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& lock) {
   LessonAudio a;
-  auto segments = spokenSegments(lesson);
+  const auto segments = spokenSegments(lesson);
+  // What each segment shows, for the listing: the title, the author line, the rows.
+  std::vector<SpokenText> lines;
+  lines.push_back({"title", lesson.title, lesson.title, {}, {}});
+  const std::string author = lesson.dynasty + (lesson.poet.empty() ? "" : " " + lesson.poet);
+  lines.push_back({"author line", author, author, {}, {}});
+  for (std::size_t r = 0; r < lesson.rows.size(); ++r) {
+    lines.push_back(
+        {"row " + std::to_string(r + 1), lesson.rows[r].text, lesson.rows[r].text, {}, {}});
+  }
   struct Family {
     const char* prefix;
+    const char* name;
     Voice voice;
     SegmentTimeline* out;
     int gap, tail;
-  } families[] = {{"reading-", Voice::reading(), &a.reading, 10, 0},
-                  {"recite-a-", Voice::reciteA(), &a.reciteA, 14, 24},
-                  {"recite-b-", Voice::reciteB(), &a.reciteB, 8, 24}};
+  } families[] = {{"reading-", "reading", Voice::reading(), &a.reading, 10, 0},
+                  {"recite-a-", "recitation A", Voice::reciteA(), &a.reciteA, 14, 24},
+                  {"recite-b-", "recitation B", Voice::reciteB(), &a.reciteB, 8, 24}};
   for (auto& f : families) {
     std::vector<Pcm> pcm;
-    for (std::size_t k = 0; k < segments.size(); ++k)
-      pcm.push_back(speakOrRecorded(lesson, f.prefix + std::to_string(k + 1), speaker, lock,
-                                    segments[k], f.voice));
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+      const std::string name = f.prefix + std::to_string(k + 1);
+      SpokenText& line = lines[k];
+      Pcm rec;
+      if (recorded(lesson, name, &rec)) {
+        line.voices.push_back(std::string(f.name) + ": recorded " + recordingOf(lesson, name));
+        pcm.push_back(std::move(rec));
+        continue;
+      }
+      line.voices.push_back(std::string(f.name) + ": " + f.voice.describe());
+      // The three voices are handed the same syllables; the listing shows them once.
+      std::vector<std::string> handed;
+      std::lock_guard guard(lock);
+      pcm.push_back(speaker.speak(segments[k], f.voice, &handed));
+      if (line.handed.empty()) line.handed = std::move(handed);
+    }
     *f.out = layOut(pcm, f.gap, f.tail);
   }
-  a.narration = narrate(lesson, speaker, lock);
+  a.spoken = std::move(lines);
+
+  Narration& n = a.narration;
+  // The narration opens after a short lead, with a rest between sentences for the captions.
+  n.pcm = prose(lesson, "narration", "narration", lesson.texts.narration, speaker, lock, a.spoken,
+                &n.sentences, 600, 450);
 
   // The poem read to quiet music: the reading voice once more, whole, over plucked strings.
   Pcm whole;
-  if (!recorded(lesson, "appreciation-1", &whole)) {
+  if (recorded(lesson, "appreciation-1", &whole)) {
+    a.spoken.push_back({"the poem read to music",
+                        lesson.title,
+                        lesson.title,
+                        {"recorded " + recordingOf(lesson, "appreciation-1")},
+                        {}});
+  } else {
     std::vector<std::string> all;
     for (auto& s : segments) {
       all.insert(all.end(), s.begin(), s.end());
       all.push_back(".");
     }
+    SpokenText text{"the poem read to music",
+                    lesson.title,
+                    lesson.title,
+                    {"reading: " + Voice::reading().describe()},
+                    {}};
     Pcm voice;
     {
       std::lock_guard guard(lock);
-      voice = speaker.speak(all, Voice::reading());
+      voice = speaker.speak(all, Voice::reading(), &text.handed);
     }
+    a.spoken.push_back(std::move(text));
     Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0,
                                 static_cast<std::uint32_t>(lesson.number * 7919));
     Pcm lead = silenceLike(voice, 1500);
@@ -250,8 +305,10 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
     whole = mixUnder(lead, music, -18.0);
   }
   a.appreciation[0] = whole;
-  a.appreciation[1] = prose(lesson, "appreciation-2", speaker, lock, lesson.texts.rendering);
-  a.appreciation[2] = prose(lesson, "appreciation-3", speaker, lock, lesson.texts.appreciation);
+  a.appreciation[1] =
+      prose(lesson, "rendering", "appreciation-2", lesson.texts.rendering, speaker, lock, a.spoken);
+  a.appreciation[2] = prose(lesson, "appreciation", "appreciation-3", lesson.texts.appreciation,
+                            speaker, lock, a.spoken);
   return a;
 }
 

@@ -35,10 +35,20 @@ struct Narration {
   std::vector<Sentence> sentences;
 };
 
+// One text as it went to the speech engine, for the proofreading listing.
+struct SpokenText {
+  std::string what;                 // "title", "row 2", "narration, sentence 3", ...
+  std::string shown;                // the characters as a screen shows them
+  std::string spoken;               // the characters as said
+  std::vector<std::string> voices;  // each voice that speaks it, or the recording that replaces it
+  std::vector<std::string> handed;  // the utterances handed to the engine, in order
+};
+
 struct LessonAudio {
   SegmentTimeline reading, reciteA, reciteB;
   Narration narration;
-  Pcm appreciation[3];  // the poem read to music, the plain rendering, the appreciation
+  Pcm appreciation[3];             // the poem read to music, the plain rendering, the appreciation
+  std::vector<SpokenText> spoken;  // everything said, in lesson order
 };
 
 // Numbered syllables with pause tokens for one line of the page: a title, an author line or
@@ -55,10 +65,15 @@ SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tail
 // Makes the whole lesson's audio. `speaker` is shared by all lessons; `speakerLock` guards it.
 LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& speakerLock);
 
-// Sentences of a prose text, each with its closing mark.
-std::vector<std::string> sentencesOf(const std::string& prose);
+// Numbered syllables for one prose sentence, from its pinyin, with a pause token (the mark
+// itself) at every punctuation mark of what is said; marks before the first syllable are
+// dropped.
+std::vector<std::string> spokenSentence(const Sentence& sentence);
 
-// A recorded replacement for `name` (audio/NAME.wav or audio/NAME.ogg in the lesson folder).
+// The file that replaces `name` (audio/NAME.wav, .ogg or .flac in the lesson folder), or "".
+std::string recordingOf(const Lesson& lesson, const std::string& name);
+
+// A recorded replacement for `name`, read into *out.
 bool recorded(const Lesson& lesson, const std::string& name, Pcm* out);
 
 }  // namespace shici::pack

@@ -11,9 +11,9 @@
 namespace shici::pack {
 namespace {
 
-// The engine's Mandarin voice that reads pinyin as pinyin. Its dictionary also turns Chinese
-// characters into pinyin, which it then reads correctly; the plain "cmn" voice reads that
-// intermediate pinyin as English words, so it serves for neither.
+// The engine's Mandarin voice that reads pinyin as pinyin. Everything reaches it as numbered
+// pinyin: its dictionary gives a Chinese character one fixed reading whatever word it stands
+// in, and reads numbers as quantities.
 constexpr const char* kPinyinVoice = "cmn-latn-pinyin";
 
 // espeak-ng is a process-wide engine; this flag lets one Speaker at a time use it.
@@ -25,18 +25,6 @@ int collect(short* wav, int count, espeak_EVENT* events) {
     if (out) out->insert(out->end(), wav, wav + count);
   }
   return 0;
-}
-
-enum class Pause { kNone, kComma, kStop };
-
-Pause pauseToken(const std::string& token) {
-  static const char* const kComma[] = {",", "，", "、", ";", "；", ":", "："};
-  static const char* const kStop[] = {".", "。", "!", "！", "?", "？"};
-  for (const char* c : kComma)
-    if (token == c) return Pause::kComma;
-  for (const char* s : kStop)
-    if (token == s) return Pause::kStop;
-  return Pause::kNone;
 }
 
 // "lü4", "lu:4", "LV4" -> "lv4": the engine's dictionary spells ü as v.
@@ -67,32 +55,6 @@ std::string normaliseSyllable(const std::string& syllable) {
   return s;
 }
 
-// Splits UTF-8 into code points as strings; throws on malformed input.
-std::vector<std::string> codePoints(const std::string& utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = utf8[i];
-    const std::size_t len = c < 0x80           ? 1
-                            : (c >> 5) == 0x6  ? 2
-                            : (c >> 4) == 0xE  ? 3
-                            : (c >> 3) == 0x1E ? 4
-                                               : 0;
-    if (len == 0 || i + len > utf8.size()) {
-      throw std::invalid_argument("speech: text is not valid UTF-8 (at byte " + std::to_string(i) +
-                                  ")");
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(utf8[i + k]) >> 6) != 0x2) {
-        throw std::invalid_argument("speech: text is not valid UTF-8 (at byte " +
-                                    std::to_string(i) + ")");
-      }
-    }
-    out.push_back(utf8.substr(i, len));
-    i += len;
-  }
-  return out;
-}
-
 // The engine quietly ignores an unknown variant, which would hide a typo in a preset.
 bool variantExists(const std::string& variant) {
   espeak_VOICE query{};
@@ -101,15 +63,6 @@ bool variantExists(const std::string& variant) {
   for (const espeak_VOICE** v = espeak_ListVoices(&query); v && *v; ++v) {
     if ((*v)->identifier && id == (*v)->identifier) return true;
   }
-  return false;
-}
-
-bool isSkipped(const std::string& cp) {
-  // Quotation marks and brackets carry no sound.
-  static const char* const kSkip[] = {"“",  "”",  "‘", "’", "《", "》", "「", "」", "『", "』",
-                                      "（", "）", "(", ")", "\"", "'",  "·",  "—",  "…"};
-  for (const char* s : kSkip)
-    if (cp == s) return true;
   return false;
 }
 
@@ -126,6 +79,26 @@ Voice Voice::reciteB() {
 }
 Voice Voice::narration() {
   return {140, 50, 50, ""};
+}
+
+std::string Voice::describe() const {
+  return std::string(kPinyinVoice) + (variant.empty() ? "" : "+" + variant) + ", rate " +
+         std::to_string(rate) + ", pitch " + std::to_string(pitch) + ", range " +
+         std::to_string(range);
+}
+
+double Speaker::pauseMs(const std::string& token) {
+  static const char* const kStop[] = {".", "。", "!", "！", "?", "？"};
+  static const char* const kComma[] = {",", "，", ";", "；", ":", "："};
+  static const char* const kMark[] = {"、", "—", "（", "）", "《", "》", "“",
+                                      "”",  "‘", "’",  "…",  "·",  "(",  ")"};
+  for (const char* m : kStop)
+    if (token == m) return kStopPauseMs;
+  for (const char* m : kComma)
+    if (token == m) return kCommaPauseMs;
+  for (const char* m : kMark)
+    if (token == m) return kMarkPauseMs;
+  return 0;
 }
 
 Speaker::Speaker() {
@@ -189,11 +162,13 @@ void Speaker::appendSilence(double ms, Pcm& out) const {
   out.samples.insert(out.samples.end(), static_cast<std::size_t>(ms * rate_ / 1000.0), 0.0f);
 }
 
-void Speaker::appendSpoken(const std::string& text, Pcm& out) {
+void Speaker::appendSpoken(const std::string& utterance, Pcm& out) {
   std::vector<short> wave;
-  const espeak_ERROR err = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                        espeakCHARS_UTF8, nullptr, &wave);
-  if (err != EE_OK) throw std::runtime_error("speech: espeak-ng could not speak \"" + text + "\"");
+  const espeak_ERROR err = espeak_Synth(utterance.c_str(), utterance.size() + 1, 0, POS_CHARACTER,
+                                        0, espeakCHARS_UTF8, nullptr, &wave);
+  if (err != EE_OK) {
+    throw std::runtime_error("speech: espeak-ng could not speak \"" + utterance + "\"");
+  }
   // The engine pads utterances with uneven silence; keep a fixed margin instead.
   constexpr short kThreshold = 300;  // about -40 dB
   auto loud = [](short s) { return std::abs(static_cast<int>(s)) > kThreshold; };
@@ -205,55 +180,35 @@ void Speaker::appendSpoken(const std::string& text, Pcm& out) {
   appendSilence(kEdgeMs, out);
 }
 
-Pcm Speaker::speak(const std::vector<std::string>& numberedSyllables, const Voice& voice) {
+Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
+                   std::vector<std::string>* handed) {
   std::vector<std::string> normalised;
-  for (const std::string& token : numberedSyllables) {
-    normalised.push_back(pauseToken(token) == Pause::kNone ? normaliseSyllable(token) : token);
+  for (const std::string& token : tokens) {
+    normalised.push_back(pauseMs(token) > 0 ? token : normaliseSyllable(token));
   }
   select(voice);
   Pcm out;
   out.rate = rate_;
-  std::string phrase;
+  std::string utterance;
+  double pause = 0;
+  auto flush = [&] {
+    if (!utterance.empty()) {
+      if (handed) handed->push_back(utterance);
+      appendSpoken(utterance, out);
+    }
+    utterance.clear();
+    appendSilence(pause, out);
+    pause = 0;
+  };
   for (const std::string& token : normalised) {
-    const Pause pause = pauseToken(token);
-    if (pause == Pause::kNone) {
-      phrase += phrase.empty() ? token : " " + token;
+    if (const double ms = pauseMs(token); ms > 0) {
+      pause = std::max(pause, ms);
       continue;
     }
-    if (!phrase.empty()) appendSpoken(phrase, out);
-    phrase.clear();
-    appendSilence(pause == Pause::kComma ? kCommaPauseMs : kStopPauseMs, out);
+    if (pause > 0) flush();
+    utterance += utterance.empty() ? token : " " + token;
   }
-  if (!phrase.empty()) appendSpoken(phrase, out);
-  return out;
-}
-
-Pcm Speaker::speakHanzi(const std::string& utf8, const Voice& voice) {
-  std::vector<std::string> tokens;
-  std::string phrase;
-  for (const std::string& cp : codePoints(utf8)) {
-    if (pauseToken(cp) != Pause::kNone) {
-      if (!phrase.empty()) tokens.push_back(phrase);
-      phrase.clear();
-      tokens.push_back(cp);
-    } else if (cp == "\n" || cp == "\r" || cp == "\t") {
-      phrase += ' ';
-    } else if (!isSkipped(cp)) {
-      phrase += cp;
-    }
-  }
-  if (!phrase.empty()) tokens.push_back(phrase);
-  select(voice);
-  Pcm out;
-  out.rate = rate_;
-  for (const std::string& token : tokens) {
-    const Pause pause = pauseToken(token);
-    if (pause == Pause::kNone) {
-      appendSpoken(token, out);
-    } else {
-      appendSilence(pause == Pause::kComma ? kCommaPauseMs : kStopPauseMs, out);
-    }
-  }
+  flush();
   return out;
 }
 

@@ -20,6 +20,9 @@ struct Voice {
   static Voice reciteA();    // the first recitation: lower and slower
   static Voice reciteB();    // the second recitation: higher, another timbre, a little quicker
   static Voice narration();  // prose of the introduction and the appreciation
+
+  // The engine voice and settings in words, for the proofreading listing.
+  std::string describe() const;
 };
 
 // espeak-ng keeps one engine per process, so there is at most one Speaker at a time; a second
@@ -31,8 +34,9 @@ struct Voice {
 // process gives the same samples.
 class Speaker {
  public:
-  static constexpr double kCommaPauseMs = 350;
-  static constexpr double kStopPauseMs = 700;
+  static constexpr double kMarkPauseMs = 150;   // 、 — （ ） 《 》 “ ” ‘ ’ … ·
+  static constexpr double kCommaPauseMs = 350;  // ， ； ：
+  static constexpr double kStopPauseMs = 700;   // 。 ？ ！
   // Silence kept at each end of every spoken stretch, so measured durations are reliable.
   static constexpr double kEdgeMs = 40;
 
@@ -41,20 +45,24 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  // Numbered pinyin syllables ("yue4", "lv4", "nü3", "de5" or "de"). The tokens "," and "."
-  // (and their full-width forms) are pauses of kCommaPauseMs and kStopPauseMs. Throws
-  // std::invalid_argument naming the first malformed syllable.
-  Pcm speak(const std::vector<std::string>& numberedSyllables, const Voice& voice);
-  // Chinese prose in UTF-8, read character by character from the engine's dictionary, with the
-  // same pauses at ，、；： and 。！？. Throws std::invalid_argument on malformed UTF-8.
-  Pcm speakHanzi(const std::string& utf8, const Voice& voice);
+  // How long a pause token lasts: "," and "." and every punctuation mark of Chinese prose
+  // (see the constants above); 0 for anything else.
+  static double pauseMs(const std::string& token);
+
+  // Numbered pinyin syllables ("yue4", "lv4", "nü3", "de5" or "de") and pause tokens. The
+  // syllables between two pauses go to the engine as one utterance; pauses next to each other
+  // make one pause, the longest of them. Each utterance, exactly as handed to the engine, is
+  // appended to *handed when given. Throws std::invalid_argument naming the first malformed
+  // syllable.
+  Pcm speak(const std::vector<std::string>& tokens, const Voice& voice,
+            std::vector<std::string>* handed = nullptr);
 
   int sampleRate() const { return rate_; }
 
  private:
   void start();
   void select(const Voice& voice);
-  void appendSpoken(const std::string& text, Pcm& out);
+  void appendSpoken(const std::string& utterance, Pcm& out);
   void appendSilence(double ms, Pcm& out) const;
 
   int rate_ = 0;

@@ -136,6 +136,42 @@ TEST(ContentCheck, RefusesBrokenLessons) {
        12,
        [](Lesson& l) { l.rounds[0].verse = "君问归期未有时"; },
        {"lesson 12", "round 1", "\"君问归期未有时\" is not a verse"}},
+      // Prose is spoken from its pinyin: one syllable a character, Mandarin syllables only,
+      // and numbers in words.
+      {"a prose sentence one syllable short",
+       2,
+       [](Lesson& l) {
+         l.texts.narration[0].pinyin.erase(0, l.texts.narration[0].pinyin.find(' ') + 1);
+       },
+       {"lesson 2", "narration, sentence 1 \"杜甫（712—770），", "syllables for",
+        "has no syllable"}},
+      {"a prose sentence with a syllable too many",
+       9,
+       [](Lesson& l) { l.texts.rendering[1].pinyin += " le"; },
+       {"lesson 9", "rendering, sentence 2", "has no character"}},
+      {"a prose syllable that Mandarin lacks",
+       5,
+       [](Lesson& l) {
+         l.texts.appreciation[0].pinyin.replace(0, 0, "qóng ");
+         l.texts.appreciation[0].pinyin.erase(l.texts.appreciation[0].pinyin.rfind(' '));
+       },
+       {"lesson 5", "appreciation, sentence 1", "\"qóng\" is not a Mandarin syllable"}},
+      {"a digit that would be spoken",
+       2,
+       [](Lesson& l) { l.texts.narration[0].spoken = l.texts.narration[0].text; },
+       {"lesson 2", "narration, sentence 1", "the digit \"7\" would be spoken", "say ="}},
+      {"a full-width digit that would be spoken",
+       14,
+       [](Lesson& l) { l.texts.rendering[0].spoken = "１" + l.texts.rendering[0].spoken; },
+       {"lesson 14", "rendering, sentence 1", "the digit \"１\""}},
+      {"a letter that the voice cannot say",
+       16,
+       [](Lesson& l) { l.texts.narration[1].spoken += "OK"; },
+       {"lesson 16", "narration, sentence 2", "\"O\" is neither a Chinese character"}},
+      {"a prose text with no sentence",
+       7,
+       [](Lesson& l) { l.texts.appreciation.clear(); },
+       {"lesson 7", "appreciation", "has no sentence"}},
   };
   for (const Case& c : cases) {
     Lesson lesson = load(c.lesson);

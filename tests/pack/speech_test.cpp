@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "pack/lesson_audio.h"
 #include "pack/music.h"
 
 namespace shici::pack {
@@ -30,16 +31,23 @@ TEST_F(SpeechTest, SyllablesGiveSoundAndPausesAddTheirLength) {
   EXPECT_EQ(plain.channels, 1);
   EXPECT_GT(plain.durationMs(), 500);
 
+  // Marks next to each other make one pause, the longest.
   struct Case {
-    const char* pause;
+    std::vector<std::string> marks;
     double ms;
   };
-  for (const Case& c : {Case{",", Speaker::kCommaPauseMs}, Case{".", Speaker::kStopPauseMs},
-                        Case{"，", Speaker::kCommaPauseMs}}) {
-    const Pcm a = speaker->speak({"yue4", "luo4"}, v);
-    const Pcm b = speaker->speak({"wu1", "ti2"}, v);
-    const Pcm joined = speaker->speak({"yue4", "luo4", c.pause, "wu1", "ti2"}, v);
-    EXPECT_NEAR(joined.durationMs() - a.durationMs() - b.durationMs(), c.ms, 20) << c.pause;
+  const Case cases[] = {{{","}, Speaker::kCommaPauseMs},     {{"."}, Speaker::kStopPauseMs},
+                        {{"，"}, Speaker::kCommaPauseMs},    {{"—"}, Speaker::kMarkPauseMs},
+                        {{"》"}, Speaker::kMarkPauseMs},     {{"）", "，"}, Speaker::kCommaPauseMs},
+                        {{"。", "”"}, Speaker::kStopPauseMs}};
+  const Pcm a = speaker->speak({"yue4", "luo4"}, v);
+  const Pcm b = speaker->speak({"wu1", "ti2"}, v);
+  for (const Case& c : cases) {
+    std::vector<std::string> tokens = {"yue4", "luo4"};
+    tokens.insert(tokens.end(), c.marks.begin(), c.marks.end());
+    tokens.insert(tokens.end(), {"wu1", "ti2"});
+    const Pcm joined = speaker->speak(tokens, v);
+    EXPECT_NEAR(joined.durationMs() - a.durationMs() - b.durationMs(), c.ms, 20) << c.marks[0];
   }
 }
 
@@ -69,12 +77,30 @@ TEST_F(SpeechTest, EdgesAreTrimmedToTheMargin) {
   EXPECT_FALSE(silent(p.samples[p.samples.size() - margin - 1]));
 }
 
-TEST_F(SpeechTest, HanziProseIsSpokenWithPauses) {
-  const Voice v = Voice::narration();
-  const Pcm one = speaker->speakHanzi("这首诗写夜景", v);
-  const Pcm two = speaker->speakHanzi("这首诗写夜景。", v);
-  EXPECT_GT(one.durationMs(), 800);
-  EXPECT_NEAR(two.durationMs() - one.durationMs(), Speaker::kStopPauseMs, 20);
+// Prose reaches the engine as pinyin only, cut at every mark of what is said: a dash, brackets
+// and book-title marks are pauses, never deleted so that words run together, and a year goes
+// as its digits' words.
+TEST_F(SpeechTest, ProseIsHandedToTheEngineAsPinyinCutAtEveryMark) {
+  Sentence s;
+  s.text = "公元755年——安史之乱（天宝末年）爆发，《春望》写于757年。";
+  s.spoken = "公元七五五年——安史之乱（天宝末年）爆发，《春望》写于七五七年。";
+  s.pinyin =
+      "gōng yuán qī wǔ wǔ nián ān shǐ zhī luàn tiān bǎo mò nián bào fā chūn wàng xiě yú qī wǔ qī "
+      "nián";
+  std::vector<std::string> handed;
+  const Pcm pcm = speaker->speak(spokenSentence(s), Voice::narration(), &handed);
+  EXPECT_EQ(handed,
+            (std::vector<std::string>{"gong1 yuan2 qi1 wu3 wu3 nian2", "an1 shi3 zhi1 luan4",
+                                      "tian1 bao3 mo4 nian2", "bao4 fa1", "chun1 wang4",
+                                      "xie3 yu2 qi1 wu3 qi1 nian2"}));
+  EXPECT_GT(pcm.durationMs(), 3000);
+
+  // A neutral syllable goes with the tone 5; a leading quotation mark makes no pause.
+  s.text = s.spoken = "“诗圣”的诗。";
+  s.pinyin = "shī shèng de shī";
+  handed.clear();
+  speaker->speak(spokenSentence(s), Voice::narration(), &handed);
+  EXPECT_EQ(handed, (std::vector<std::string>{"shi1 sheng4", "de5 shi1"}));
 }
 
 TEST_F(SpeechTest, BadInputIsRefused) {
@@ -82,7 +108,6 @@ TEST_F(SpeechTest, BadInputIsRefused) {
   for (const char* bad : {"", "yue7", "1yue", "yue 4", "y-ue4", "好"}) {
     EXPECT_THROW(speaker->speak({"ma1", bad}, v), std::invalid_argument) << bad;
   }
-  EXPECT_THROW(speaker->speakHanzi("\xE5\xA5", v), std::invalid_argument);
   EXPECT_THROW(speaker->speak({"ma1"}, Voice{120, 50, 50, "no-such-variant"}),
                std::invalid_argument);
   EXPECT_THROW(Speaker second, std::logic_error);

@@ -1,0 +1,21 @@
+// The proofreading listing: every text the lessons speak, lesson by lesson, with the
+// characters, the exact pinyin handed to the speech engine, and the voice that speaks it. A
+// teacher who hears a wrong word finds its sentence here and mends its pinyin in lesson.toml.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/lesson.h"
+#include "pack/lesson_audio.h"
+
+namespace shici::pack {
+
+// The listing as plain UTF-8 text; `audio[i]` belongs to `lessons[i]`.
+std::string proofListing(const std::vector<Lesson>& lessons, const std::vector<LessonAudio>& audio);
+
+// Writes the listing to `path`; throws std::runtime_error when it cannot.
+void writeProofListing(const std::string& path, const std::vector<Lesson>& lessons,
+                       const std::vector<LessonAudio>& audio);
+
+}  // namespace shici::pack
