@@ -24,7 +24,7 @@ constexpr double kAnswerMs = 1600;
 }  // namespace
 
 Huodong2::Huodong2(Clip& clip) : Script(clip) {
-  const nlohmann::json& params = module().params();
+  const nlohmann::json& params = clip.params();
   if (auto it = params.find("rounds"); it != params.end() && it->is_array()) {
     for (const auto& r : *it) answers_.push_back(r.value("answer", 0));
   }

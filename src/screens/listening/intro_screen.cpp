@@ -7,8 +7,7 @@
 
 namespace shici::screens {
 
-IntroScreen::IntroScreen(Clip& clip)
-    : Script(clip), variant_(module().params().value("variant", 1)) {
+IntroScreen::IntroScreen(Clip& clip) : Script(clip), variant_(clip.params().value("variant", 1)) {
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("ld", [this] { return std::string(ld ? "set" : "empty"); });
   exposeField("mc", [this] { return std::string(mc ? "set" : "empty"); });

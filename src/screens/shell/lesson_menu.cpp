@@ -27,7 +27,7 @@ std::string refName(const DisplayPtr& p) {
 }  // namespace
 
 LessonMenu::LessonMenu(Clip& clip)
-    : Script(clip), menuFrame_(module().params().value("menu_frame", 105)) {
+    : Script(clip), menuFrame_(clip.params().value("menu_frame", 105)) {
   clip.setFrameAction(menuFrame_, [this] { menuFrame(); });
   clip.setFrameAction(menuFrame_ + 1, [this] { stopFrame(); });
   exposeField("i", &i);
