@@ -1,6 +1,7 @@
 #include "runtime/clip.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -39,9 +40,19 @@ Keyframe keyAt(const Placement& p, int frame) {
 
 }  // namespace
 
-Clip::Clip(Module& module, const ClipSymbol& symbol, std::string symbolId)
-    : module_(&module), symbol_(&symbol), symbolId_(std::move(symbolId)) {
+Clip::Clip(Module& module, std::shared_ptr<const ModuleData> data, const ClipSymbol& symbol,
+           std::string symbolId)
+    : module_(module.weak_from_this()),
+      data_(std::move(data)),
+      symbol_(&symbol),
+      symbolId_(std::move(symbolId)) {
   placed_.resize(symbol.placements.size());
+}
+
+Module& Clip::module() const {
+  auto m = module_.lock();
+  if (!m) throw std::logic_error("clip '" + symbolId_ + "' outlived its module");
+  return *m;  // its host keeps it while the clip's code runs
 }
 
 Clip::~Clip() = default;
@@ -91,7 +102,7 @@ void Clip::gotoAndStop(std::string_view label) {
 }
 
 void Clip::setFrameAction(int frame, std::function<void()> action) {
-  actions_[frame] = std::move(action);
+  actions_[frame] = module().guarded(std::move(action));
 }
 
 DisplayPtr Clip::instance(std::string_view name) const {
@@ -112,7 +123,9 @@ void Clip::attachTimelineSound(std::unique_ptr<TimelineSound> sound) {
 
 bool Clip::call(std::string_view operation) {
   if (ended_ || !script_) return false;
-  return script_->call(operation);
+  bool found = false;
+  module().guarded([&] { found = script_->call(operation); })();
+  return found;
 }
 
 void Clip::build() {
@@ -196,7 +209,9 @@ void Clip::syncPlacements(std::vector<ClipPtr>* entered) {
     }
     bool fresh = false;
     if (!slot) {
-      slot = module_->instantiate(p.symbol, p.name);
+      auto module = module_.lock();
+      if (!module) continue;
+      slot = module->instantiate(p.symbol, p.name);
       if (!slot) continue;
       if (!p.visible) slot->setVisible(false);
       place(i, slot);

@@ -25,12 +25,15 @@ class Module;
 class Script;
 class TimelineSound;
 struct ClipSymbol;
+struct ModuleData;
 
 class Clip : public Container {
  public:
-  // Built by the module from a clip symbol; the bound class, if any, is attached by the
-  // module right after construction.
-  Clip(Module& module, const ClipSymbol& symbol, std::string symbolId);
+  // Built by the module from a clip symbol of its data; the bound class, if any, is attached
+  // by the module right after construction. The clip shares the module's data, so that it
+  // stays whole if it outlives its module: it still draws, but runs nothing.
+  Clip(Module& module, std::shared_ptr<const ModuleData> data, const ClipSymbol& symbol,
+       std::string symbolId);
   ~Clip() override;
 
   int currentFrame() const { return frame_; }
@@ -55,7 +58,8 @@ class Clip : public Container {
     return std::dynamic_pointer_cast<T>(instance(name));
   }
 
-  Module& module() const { return *module_; }
+  // The module that built it; only while the module runs (the clip has not ended).
+  Module& module() const;
   const std::string& symbolId() const { return symbolId_; }
   const ClipSymbol& symbol() const { return *symbol_; }
   const nlohmann::json& params() const;  // the class parameters of its symbol
@@ -81,8 +85,9 @@ class Clip : public Container {
   void place(std::size_t index, const DisplayPtr& instance);
   void syncSound();
 
-  Module* module_;
-  const ClipSymbol* symbol_;
+  std::weak_ptr<Module> module_;
+  std::shared_ptr<const ModuleData> data_;
+  const ClipSymbol* symbol_;  // within data_
   std::string symbolId_;
   int frame_ = 1;
   bool playing_ = true;

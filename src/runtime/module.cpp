@@ -13,6 +13,8 @@ namespace shici {
 
 namespace {
 
+constexpr int kMaxPreload = 4;  // modules one module may read ahead
+
 // An empty sound for a class name the module does not carry: starts complete at once.
 std::shared_ptr<const SoundData> silence() {
   static const auto empty = std::make_shared<const SoundData>();
@@ -21,26 +23,48 @@ std::shared_ptr<const SoundData> silence() {
 
 }  // namespace
 
-Module::Module(Stage& stage, OwnerId id, std::string path, std::unique_ptr<ModuleData> data,
-               Module* parent)
-    : stage_(stage), id_(id), path_(std::move(path)), data_(std::move(data)), parent_(parent) {
+Module::Module(Stage& stage, OwnerId id, std::string path, std::shared_ptr<const ModuleData> data,
+               Module* parent, ModuleHost* host)
+    : stage_(stage),
+      id_(id),
+      path_(std::move(path)),
+      data_(std::move(data)),
+      parent_(parent),
+      host_(host) {
   std::filesystem::path p(path_);
   name_ = p.stem().string();
   folder_ = p.parent_path().string();
   if (!folder_.empty()) folder_ += "/";
-  stage_.registerModule(this);
 }
 
 Module::~Module() {
   if (!ended_) end();
 }
 
-const nlohmann::json& Module::params() const {
-  return data_->rootClip().params;
+std::function<void()> Module::guarded(std::function<void()> fn) {
+  return [this, alive = aliveToken(), fn = std::move(fn)] {
+    auto running = alive.lock();
+    if (!running || !*running) return;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      if (*running) fault(e.what());
+    }
+  };
+}
+
+void Module::fault(std::string_view what) {
+  if (ended_) return;
+  stage_.error((data_->file.empty() ? path_ : data_->file) + ": the screen's code failed (" +
+               std::string(what) + "); it is closed");
+  if (host_ && host_->module() == this)
+    host_->unloadAndStop();
+  else
+    end();
 }
 
 TimerId Module::startTimer(double ms, std::function<void()> fn) {
-  return stage_.scheduler().startTimer(id_, ms, std::move(fn));
+  return stage_.scheduler().startTimer(id_, ms, guarded(std::move(fn)));
 }
 
 void Module::cancelTimer(TimerId id) {
@@ -49,7 +73,7 @@ void Module::cancelTimer(TimerId id) {
 
 void Module::listen(std::string_view event, const void* owner, std::string_view handler,
                     std::function<void()> fn) {
-  stage_.broadcast().listen(id_, event, owner, handler, std::move(fn));
+  stage_.broadcast().listen(id_, event, owner, handler, guarded(std::move(fn)));
 }
 
 void Module::dispatch(std::string_view event) {
@@ -58,7 +82,7 @@ void Module::dispatch(std::string_view event) {
 
 void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn,
                     bool first) {
-  stage_.scheduler().onTick(id_, owner, handler, std::move(fn), first);
+  stage_.scheduler().onTick(id_, owner, handler, guarded(std::move(fn)), first);
 }
 
 void Module::removeTick(const void* owner, std::string_view handler) {
@@ -118,7 +142,7 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
   DisplayPtr object;
   switch (s.kind) {
     case Symbol::Kind::kClip: {
-      auto clip = std::make_shared<Clip>(*this, s.clip, symbolId);
+      auto clip = std::make_shared<Clip>(*this, data_, s.clip, symbolId);
       clip->setName(name);
       track(clip);
       if (!s.clip.sound.empty()) {
@@ -129,8 +153,13 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
                                                                      s.clip.soundFrame, kStageFps));
       }
       clip->build();
-      if (!s.clip.className.empty())
-        clip->attachScript(stage_.classes().make(s.clip.className, *clip));
+      if (!s.clip.className.empty()) {
+        try {
+          clip->attachScript(stage_.classes().make(s.clip.className, *clip));
+        } catch (const std::exception& e) {
+          fault(e.what());
+        }
+      }
       object = clip;
       break;
     }
@@ -190,6 +219,7 @@ void Module::end() {
   for (auto& w : hosts_)
     if (auto h = w.lock()) h->unloadAndStop();
   stage_.unregisterModule(this);
+  host_ = nullptr;
 }
 
 // ---- ModuleHost ----
@@ -209,6 +239,15 @@ void ModuleHost::load(const LoadRequest& request) {
   // One module at a time: a second load ends the first as by unload and stop.
   unloadAndStop();
   std::string resolved = (owner_ ? owner_->folder() : std::string()) + request.path;
+  // A module that loads itself below itself, directly or through others, would nest without
+  // end.
+  const std::string normal = std::filesystem::path(resolved).lexically_normal().generic_string();
+  for (const Module* m = owner_; m; m = m->parent()) {
+    if (m->path() == normal) {
+      stage_.error("cannot load " + resolved + ": it is already open around this load");
+      return;
+    }
+  }
   state_ = State::kLoading;
   pendingPath_ = resolved;
   ticket_ = stage_.requestLoad(this, resolved);
@@ -244,16 +283,23 @@ void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
                         const std::string& path) {
   if (ticket != ticket_ || state_ != State::kLoading) return;
   state_ = State::kLoaded;
-  module_ = std::make_shared<Module>(stage_, stage_.newOwnerId(), path, std::move(data), owner_);
+  module_ =
+      std::make_shared<Module>(stage_, stage_.newOwnerId(), path, std::move(data), owner_, this);
   auto module = module_;
+  stage_.registerModule(module);
   module->build();
   ClipPtr root = module->root();
-  if (!root) return;
+  if (!root || module->ended() || module_ != module) return;
   addChild(root);
-  // Modules the content says will be wanted soon are read ahead, off the main thread.
-  if (auto it = module->params().find("preload"); it != module->params().end() && it->is_array())
+  // Modules the content says will be wanted soon are read ahead, off the main thread; a few
+  // at most.
+  const nlohmann::json& params = module->data().rootClip().params;
+  if (auto it = params.find("preload"); it != params.end() && it->is_array()) {
+    int asked = 0;
     for (const auto& path : *it)
-      if (path.is_string()) stage_.prefetch(module->folder() + path.get<std::string>());
+      if (path.is_string() && asked++ < kMaxPreload)
+        stage_.prefetch(module->folder() + path.get<std::string>());
+  }
   root->enter();
   // The ready notice comes after frame 1 has run and before the clip moves on.
   if (module->ended() || module_ != module) return;
@@ -263,7 +309,11 @@ void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
     bool still = std::any_of(ready_.begin(), ready_.end(), [&](const Ready& x) {
       return x.owner == r.owner && x.handler == r.handler;
     });
-    if (still) r.fn(root);
+    if (!still) continue;
+    if (owner_)
+      owner_->guarded([&] { r.fn(root); })();
+    else
+      r.fn(root);
   }
 }
 

@@ -33,10 +33,11 @@ struct LoadRequest {
   std::string path;
 };
 
-class Module {
+// Made by its host, always owned through a shared_ptr: its clips hold it weakly.
+class Module : public std::enable_shared_from_this<Module> {
  public:
-  Module(Stage& stage, OwnerId id, std::string path, std::unique_ptr<ModuleData> data,
-         Module* parent);
+  Module(Stage& stage, OwnerId id, std::string path, std::shared_ptr<const ModuleData> data,
+         Module* parent, ModuleHost* host);
   ~Module();
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
@@ -48,7 +49,6 @@ class Module {
   Stage& stage() const { return stage_; }
   Module* parent() const { return parent_; }
   const ModuleData& data() const { return *data_; }
-  const nlohmann::json& params() const;  // the root class's parameters
   ClipPtr root() const { return root_; }
   bool ended() const { return ended_; }
   // True while the module runs; expires with it. Handlers hold it weakly.
@@ -76,7 +76,11 @@ class Module {
   void quit();
 
   // Runtime.
-  void build();  // creates the root clip and runs its frame 1
+  // `fn` as module code runs it: nothing once the module has ended, and an exception it
+  // throws closes the module with one line naming its file.
+  std::function<void()> guarded(std::function<void()> fn);
+  void fault(std::string_view what);  // closes the module after a failure of its code
+  void build();                       // creates the root clip
   // A new instance of a symbol; `name` is its instance name (for a timeline sound's label).
   DisplayPtr instantiate(const std::string& symbolId, const std::string& name = {});
   void track(const ClipPtr& clip);  // every clip it creates
@@ -88,8 +92,9 @@ class Module {
   Stage& stage_;
   OwnerId id_;
   std::string path_, name_, folder_;
-  std::unique_ptr<ModuleData> data_;
+  std::shared_ptr<const ModuleData> data_;  // shared with every clip built from it
   Module* parent_;
+  ModuleHost* host_;  // the host it is loaded into, while it runs
   ClipPtr root_;
   bool ended_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -57,7 +57,15 @@ void Script::exposeOperation(std::string name, std::function<void()> operation) 
 void Script::wire(const DisplayPtr& control, std::string_view handler,
                   std::function<void(const Click&)> fn) {
   if (!control) return;
-  control->wireClick(this, handler, std::move(fn), module().aliveToken());
+  Module& m = module();
+  auto run = [&m, fn = std::move(fn)](const Click& click) {
+    try {
+      fn(click);
+    } catch (const std::exception& e) {
+      m.fault(e.what());  // the alive token keeps it from running once the module has ended
+    }
+  };
+  control->wireClick(this, handler, std::move(run), m.aliveToken());
 }
 
 }  // namespace shici

@@ -204,13 +204,17 @@ void Stage::releaseLater(std::shared_ptr<Module> module) {
 }
 
 bool Stage::moduleAlive(const Module* module) const {
-  return std::find(modules_.begin(), modules_.end(), module) != modules_.end();
+  return std::any_of(modules_.begin(), modules_.end(),
+                     [&](const std::weak_ptr<Module>& w) { return w.lock().get() == module; });
 }
-void Stage::registerModule(Module* m) {
+void Stage::registerModule(const std::shared_ptr<Module>& m) {
   modules_.push_back(m);
 }
-void Stage::unregisterModule(Module* m) {
-  std::erase(modules_, m);
+void Stage::unregisterModule(const Module* m) {
+  std::erase_if(modules_, [&](const std::weak_ptr<Module>& w) {
+    auto held = w.lock();
+    return !held || held.get() == m;
+  });
 }
 
 std::vector<Module*> Stage::loadedModules() const {

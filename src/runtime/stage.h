@@ -105,8 +105,8 @@ class Stage {
   void prefetch(const std::string& resolvedPath);
   void releaseLater(std::shared_ptr<Module> module);
   bool moduleAlive(const Module* module) const;
-  void registerModule(Module* m);
-  void unregisterModule(Module* m);
+  void registerModule(const std::shared_ptr<Module>& m);
+  void unregisterModule(const Module* m);
   void trace(std::string_view text);
   void error(std::string_view text);
   void requestFullScreen();
@@ -140,7 +140,7 @@ class Stage {
   OwnerId lastOwner_ = 0;
   int depth_ = 0;
   std::vector<std::shared_ptr<Module>> graveyard_;
-  std::vector<Module*> modules_;
+  std::vector<std::weak_ptr<Module>> modules_;  // the running ones
 };
 
 }  // namespace shici

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   ASSERT_EQ(stage.modulesLine(), "start > b > c");
   ClipPtr startRoot = app.root("start"), bRoot = app.root("b"), cRoot = app.root("c");
   OwnerId bId = app.module("b")->id(), cId = app.module("c")->id();
+  std::weak_ptr<Module> bModule = app.module("b")->weak_from_this();
   if (moved) startRoot->addChild(bRoot);
   app.ticks(3);
   for (OwnerId id : {bId, cId}) {
@@ -125,6 +127,14 @@ TEST_P(UnloadAndStop, EndsEverythingTheModuleStartedRecursively) {
   cairo_destroy(cr);
   cairo_surface_destroy(s);
   stage.click({120, 120});
+
+  // The module is gone; the clip still holds its data, may be asked anything, runs nothing.
+  EXPECT_TRUE(bModule.expired());
+  bRoot->tick();
+  bRoot->gotoAndPlay(2);
+  EXPECT_EQ(bRoot->totalFrames(), 48);
+  EXPECT_EQ(bRoot->currentFrame(), 4);
+  EXPECT_FALSE(bRoot->call("anything"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ModuleHost, UnloadAndStop, ::testing::Values(false, true),
@@ -280,6 +290,55 @@ TEST(ModuleHost, ATextBlockThatCannotBeMadeIsReported) {
   ASSERT_EQ(app.errors().size(), 1u);
   EXPECT_NE(app.errors()[0].find("start.screen"), std::string::npos) << app.errors()[0];
   EXPECT_NE(app.errors()[0].find("text block"), std::string::npos) << app.errors()[0];
+}
+
+// A module that would load itself inside itself, directly or through others, is refused
+// at the load that closes the circle.
+TEST(ModuleHost, LoadCyclesAreRefused) {
+  struct Case {
+    const char* name;
+    std::map<std::string, ModuleWriter> files;
+    const char* modules;  // what stays loaded
+  } cases[] = {
+      {"itself", {{"start.screen", starter({{"child", "start.screen"}})}}, "start"},
+      {"through_another",
+       {{"start.screen", starter({{"child", "a.screen"}})},
+        {"a.screen", starter({{"child", "b/../b.screen"}})},
+        {"b.screen", starter({{"child", "./a.screen"}})}},
+       "start > a > b"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp app(c.files);
+    app.open();
+    app.ticks(3);
+    EXPECT_EQ(app.stage().modulesLine(), c.modules);
+    ASSERT_EQ(app.errors().size(), 1u);
+    EXPECT_NE(app.errors()[0].find("already open"), std::string::npos) << app.errors()[0];
+  }
+}
+
+// Code of a screen that throws closes its own module with one line; its owner goes on.
+TEST(ModuleHost, ScreenCodeThatThrowsClosesItsModule) {
+  for (const char* when : {"construct", "frame1", "timer", "click"}) {
+    SCOPED_TRACE(when);
+    ModuleWriter thrower =
+        moduleWith(ClipBuilder(1)
+                       .cls("thrower")
+                       .param("when", when)
+                       .place({.name = "_back", .symbol = "btn", .keys = {{.x = 100, .y = 100}}}));
+    TestApp app({{"start.screen", starter({{"child", "b.screen"}})}, {"b.screen", thrower}});
+    app.open();
+    app.ticks(6);
+    if (ClipPtr b = app.root("b")) app.clickCentre(*b->instance("_back"));
+    app.ticks(1);
+    EXPECT_EQ(app.stage().modulesLine(), "start");
+    ASSERT_EQ(app.errors().size(), 1u);
+    EXPECT_NE(app.errors()[0].find("b.screen: the screen's code failed (thrown on purpose)"),
+              std::string::npos)
+        << app.errors()[0];
+    EXPECT_EQ(starterOf(app, "start").host->state(), ModuleHost::State::kEmpty);
+  }
 }
 
 }  // namespace

@@ -242,8 +242,32 @@ Backer::Backer(Clip& clip, std::shared_ptr<Log> log) : Script(clip), log_(std::m
   });
 }
 
+namespace {
+
+// "thrower": throws from the code that params "when" names: "construct", "frame1", "timer"
+// or "click" (on `_back`).
+class Thrower : public Script {
+ public:
+  explicit Thrower(Clip& clip) : Script(clip) {
+    const std::string when = clip.params().value("when", std::string());
+    if (when == "construct") fail();
+    clip.setFrameAction(1, [this, when] {
+      if (when == "frame1") fail();
+      if (when == "timer") module().startTimer(100, [] { fail(); });
+    });
+    if (when == "click") wire(clip.instance("_back"), "fail", [](const Click&) { fail(); });
+  }
+
+ private:
+  [[noreturn]] static void fail() { throw std::runtime_error("thrown on purpose"); }
+};
+
+}  // namespace
+
 ClassRegistry testClasses(std::shared_ptr<Log> log) {
   ClassRegistry r;
+  r.add(
+      "thrower", [](Clip& c) { return std::make_unique<Thrower>(c); }, nullptr);
   r.add(
       "recorder", [log](Clip& c) { return std::make_unique<Recorder>(c, log); }, nullptr);
   r.add(

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/class_registry.h"
 #include "pack/module_writer.h"
+#include "runtime/class_registry.h"
 #include "runtime/module_reader.h"
 #include "runtime/script.h"
 #include "runtime/stage.h"
@@ -138,7 +138,8 @@ class Backer : public Script {
   std::shared_ptr<Log> log_;
 };
 
-// The registry of the classes above, all logging into `log`.
+// The registry of the classes above, all logging into `log`, and "thrower", whose code
+// throws where params "when" says ("construct", "frame1", "timer", "click" on `_back`).
 ClassRegistry testClasses(std::shared_ptr<Log> log);
 
 // A stage on a fixture application folder: waits for loads, captures trace and errors.
