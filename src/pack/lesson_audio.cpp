@@ -178,6 +178,12 @@ std::vector<std::vector<std::string>> spokenSegments(const Lesson& lesson) {
 }
 
 SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tailFrames) {
+  // A short rest after the voice before the cue stops it, so the cue falls in the silence.
+  constexpr int kRestFrames = 3;
+  // Between segments the silence is at least a stop inside a row (both hold the margins of the
+  // voices on either side), so a listener hears where one line ends and the next begins.
+  const int leastGap = framesFor(Speaker::kStopPauseMs) - kRestFrames - 1;
+  gapFrames = std::max(gapFrames, leastGap);
   SegmentTimeline t;
   if (segments.empty()) return t;
   int rate = segments.front().rate;
@@ -188,7 +194,7 @@ SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tail
   for (const Pcm& seg0 : segments) {
     Pcm seg = resampled(mono(seg0), rate);
     int length = std::max(1, framesFor(seg.durationMs()));
-    int cue = start + length + 3;  // a short rest after the voice before the cue stops it
+    int cue = start + length + kRestFrames;
     std::size_t at = static_cast<std::size_t>(double(start - 2) * rate / kFps);
     if (track.samples.size() < at) track.samples.resize(at, 0.f);
     track.samples.resize(at);

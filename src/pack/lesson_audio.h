@@ -58,8 +58,9 @@ std::vector<std::string> spokenLine(const std::string& text, const std::string& 
 // The segments in reading order: title, author line, each body row.
 std::vector<std::vector<std::string>> spokenSegments(const Lesson& lesson);
 
-// Lays segments out on frames, starting at frame 2 with `gapFrames` of rest between them;
-// `tailFrames` are added after the last cue (0 for the reading clip, which ends on it).
+// Lays segments out on frames, starting at frame 2 with `gapFrames` of rest between them, and
+// never less than the longest pause that a row holds; `tailFrames` are added after the last
+// cue (0 for the reading clip, which ends on it).
 SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tailFrames);
 
 // Makes the whole lesson's audio. `speaker` is shared by all lessons; `speakerLock` guards it.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 #include "pack/lesson_audio.h"
 #include "pack/music.h"
+#include "support/lesson_files.h"
 
 namespace shici::pack {
 namespace {
@@ -111,6 +113,71 @@ TEST_F(SpeechTest, BadInputIsRefused) {
   EXPECT_THROW(speaker->speak({"ma1"}, Voice{120, 50, 50, "no-such-variant"}),
                std::invalid_argument);
   EXPECT_THROW(Speaker second, std::logic_error);
+}
+
+// Between two segments of a reading there is at least as much silence as at a stop inside a
+// row, and each cue falls in the silence after its segment, not in the voice.
+TEST(LayOut, SegmentsRestAtLeastAStopAndCuesFallInTheSilence) {
+  constexpr int kRate = 24000;
+  std::vector<Pcm> segments;
+  for (double ms : {1000.0, 1510.0, 2000.0, 990.0}) {
+    Pcm p;
+    p.rate = kRate;
+    p.samples.assign(static_cast<std::size_t>(ms * kRate / 1000), 0.5f);
+    segments.push_back(p);
+  }
+  for (int gap : {0, 8, 14}) {
+    const SegmentTimeline t = layOut(segments, gap, 0);
+    ASSERT_EQ(t.labels.size(), segments.size());
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+      const double voiceEndMs = (t.labels[k] - 2) * 1000.0 / 24 + segments[k].durationMs();
+      const double cueMs = (t.cues[k] - 2) * 1000.0 / 24;
+      EXPECT_GT(cueMs - voiceEndMs, 124) << "gap " << gap << ", segment " << k;
+      EXPECT_LE(cueMs - voiceEndMs, 167) << "gap " << gap << ", segment " << k;
+      if (k + 1 == segments.size()) continue;
+      const double nextMs = (t.labels[k + 1] - 2) * 1000.0 / 24;
+      EXPECT_GE(nextMs - voiceEndMs, Speaker::kStopPauseMs) << "gap " << gap << ", segment " << k;
+    }
+  }
+}
+
+// Lesson 1's reading as packed: its rows hold a stop (。) inside them, and the rest between
+// two segments is still the longer; every cue falls 150–210 ms into the silence after its
+// segment.
+TEST_F(SpeechTest, TheReadingRestsLongerBetweenSegmentsThanInsideARow) {
+  Lesson lesson;
+  ASSERT_TRUE(readLesson(shici::testing::lessonPath(1), &lesson, nullptr));
+  lesson.folder = "/nonexistent";  // no recordings: everything synthesized
+  std::mutex lock;
+  const SegmentTimeline t = makeLessonAudio(lesson, *speaker, lock).reading;
+  const std::vector<float>& x = t.track.samples;
+  const double rate = t.track.rate;
+  auto sampleAt = [&](int frame) {
+    return std::min(x.size(), static_cast<std::size_t>((frame - 2) * rate / 24));
+  };
+  auto loud = [](float s) { return std::abs(s) > 300 / 32768.0f; };
+  double longestInside = 0, shortestBetween = 1e9;
+  for (std::size_t k = 0; k < t.labels.size(); ++k) {
+    const std::size_t from = sampleAt(t.labels[k]), to = sampleAt(t.cues[k]);
+    std::size_t first = from, last = to;
+    while (first < to && !loud(x[first])) ++first;
+    while (last > first && !loud(x[last - 1])) --last;
+    const double cueMs = (to - last) * 1000 / rate;
+    EXPECT_GT(cueMs, 150) << "segment " << k + 1;
+    EXPECT_LT(cueMs, 210) << "segment " << k + 1;
+    std::size_t run = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      run = loud(x[i]) ? 0 : run + 1;
+      longestInside = std::max(longestInside, run * 1000 / rate);
+    }
+    if (k + 1 < t.labels.size()) {
+      std::size_t next = sampleAt(t.labels[k + 1]);
+      while (next < x.size() && !loud(x[next])) ++next;
+      shortestBetween = std::min(shortestBetween, (next - last) * 1000 / rate);
+    }
+  }
+  EXPECT_GE(longestInside, Speaker::kStopPauseMs);  // the row's own 。 is there
+  EXPECT_GE(shortestBetween, longestInside);
 }
 
 TEST(MusicTest, SoundsHaveTheirLengthsAndStayInRange) {

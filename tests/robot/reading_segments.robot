@@ -1,5 +1,5 @@
-# The segment player of lesson 3's reading clip (cues 48, 107, 227, 354, 475, 606; segment
-# labels at 2, 59, 118, 238, 365, 486).
+# The segment player of lesson 3's reading clip (cues 48, 110, 233, 363, 486, 620; segment
+# labels at 2, 62, 124, 247, 377, 500).
 wait 2000
 click main/a3
 wait 6000

@@ -13,11 +13,11 @@ click zhengdu/reading/_Start
 tick
 frame zhengdu/reading
 sounds
-# Past every cue of a whole reading without stopping: 48, 107, 227, 354, 475.
+# Past every cue of a whole reading without stopping: 48, 110, 233, 363, 486.
 tick 500
 frame zhengdu/reading
 sounds
-tick 104
+tick 119
 frame zhengdu/reading
 tick
 frame zhengdu/reading
