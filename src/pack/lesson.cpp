@@ -4,7 +4,13 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 #include <toml.hpp>
+#include <vector>
+
+#include "pack/source_encoding.h"
 
 namespace shici::pack {
 namespace {
@@ -74,6 +80,74 @@ std::string oneLine(std::string text) {
   return out;
 }
 
+// "lesson 4" for content/lessons/04/lesson.toml; the folder's name when it is no number.
+std::string lessonName(const std::string& tomlPath) {
+  const std::string folder = std::filesystem::path(tomlPath).parent_path().filename().string();
+  if (folder.empty()) return "lesson";
+  const bool digits =
+      !folder.empty() && folder.size() < 6 &&
+      std::all_of(folder.begin(), folder.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return "lesson " + (digits ? std::to_string(std::stoi(folder)) : "\"" + folder + "\"");
+}
+
+bool readSource(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '.')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '.')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The TOML reader's message, which draws the line with a marker under the fault, told in
+// one line: ", line N, column C: what is wrong (the marker's note)".
+std::string plainTomlError(const std::string& message) {
+  std::vector<std::string> lines;
+  std::istringstream in(message);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (lines.empty()) return ": unreadable lesson";
+  std::string_view head = lines[0];
+  if (head.substr(0, 8) == "[error] ") head.remove_prefix(8);
+  // "toml::parse_key: ..." and "toml::value::as_integer(): ..." name the reader's function.
+  if (head.substr(0, 6) == "toml::") {
+    if (auto colon = head.find(": "); colon != std::string_view::npos)
+      head.remove_prefix(colon + 2);
+  }
+  std::string what = trimmed(head);
+  if (auto cast = what.find("bad_cast to "); cast != std::string::npos)
+    what = "the value should be of type " + what.substr(cast + 12);
+
+  std::string position;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    // " 12 | text" followed by "    |     ^--- note" (or ~~~ under a longer region).
+    const std::string& quoted = lines[i];
+    const auto bar = quoted.find(" | ");
+    if (bar == std::string::npos || bar == 0) continue;
+    const std::string number = trimmed(quoted.substr(0, bar));
+    if (number.empty() ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::string& under = lines[i + 1];
+    const auto marker = under.find_first_of("^~", bar + 3);
+    if (under.compare(0, bar + 3, std::string(bar, ' ') + " | ") != 0 ||
+        marker == std::string::npos)
+      continue;
+    const std::string text = quoted.substr(bar + 3);
+    const std::size_t bytes = std::min(marker - (bar + 3), text.size());
+    position = ", line " + number + ", column " +
+               std::to_string(codePoints(text.substr(0, bytes)).size() + 1);
+    const auto note = under.find_first_not_of("^~-", marker);
+    const std::string said = note == std::string::npos ? "" : trimmed(under.substr(note));
+    if (!said.empty() && said != "here") what += " (" + said + ")";
+    break;
+  }
+  return position + ": " + toUtf8(codePoints(oneLine(what)));
+}
+
 double number(const toml::value& table, const std::string& key) {
   const toml::value& v = toml::find(table, key);
   if (v.is_integer()) return static_cast<double>(v.as_integer());
@@ -121,8 +195,23 @@ std::vector<Sentence> readProse(const toml::value& texts, const std::string& key
 }  // namespace
 
 bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
+  const std::string where = lessonName(tomlPath) + " (" + tomlPath + ")";
+  std::string bytes;
+  if (!readSource(tomlPath, &bytes)) {
+    if (error) *error = where + ": cannot read the file";
+    return false;
+  }
+  // The TOML reader only ever sees strict UTF-8: it reads out of bounds on some other bytes,
+  // and what it says about them would not name the encoding.
+  if (auto problem = findEncodingProblem(bytes)) {
+    if (error)
+      *error = where + ", line " + std::to_string(problem->line) + ", column " +
+               std::to_string(problem->column) + ": " + problem->what;
+    return false;
+  }
   try {
-    const toml::value data = toml::parse(tomlPath);
+    std::istringstream in(bytes);
+    const toml::value data = toml::parse(in, tomlPath);
     Lesson lesson;
     lesson.number = toml::find<int>(data, "number");
     lesson.title = toml::find<std::string>(data, "title");
@@ -150,9 +239,9 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
     *out = std::move(lesson);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = tomlPath + ": " + toUtf8(codePoints(oneLine(e.what())));
+    if (error) *error = where + plainTomlError(e.what());
   } catch (...) {
-    if (error) *error = tomlPath + ": unreadable lesson";
+    if (error) *error = where + ": unreadable lesson";
   }
   return false;
 }
