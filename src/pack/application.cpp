@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// caidan, zhengdu, yinsong, yinru, ruwen, xinshang, huodong2.
+constexpr int kModulesPerLesson = 7;
+
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -36,18 +40,21 @@ std::vector<Lesson> readLessons(const std::string& contentDir) {
   if (ec) throw std::runtime_error("cannot read " + dir.string() + ": " + ec.message());
   std::sort(folders.begin(), folders.end());
   std::vector<Lesson> lessons;
-  std::string problems;
   for (auto& f : folders) {
     Lesson lesson;
     std::string error;
-    if (!readLesson((f / "lesson.toml").string(), &lesson, &error)) {
-      problems += error + "\n";
-      continue;
+    const std::string path = (f / "lesson.toml").string();
+    if (!readLesson(path, &lesson, &error)) throw std::runtime_error(error);
+    // The first problem stops the pack; the count says whether fixing it is enough.
+    const std::vector<std::string> problems = checkLesson(lesson);
+    if (!problems.empty()) {
+      std::string more;
+      if (problems.size() > 1)
+        more = " (and " + std::to_string(problems.size() - 1) + " more in this file)";
+      throw std::runtime_error(path + ": " + problems.front() + more);
     }
-    for (auto& p : checkLesson(lesson)) problems += p + "\n";
     lessons.push_back(std::move(lesson));
   }
-  if (!problems.empty()) throw std::runtime_error("the lessons have errors:\n" + problems);
   if (lessons.empty()) throw std::runtime_error("no lessons in " + dir.string());
   std::sort(lessons.begin(), lessons.end(),
             [](const Lesson& a, const Lesson& b) { return a.number < b.number; });
@@ -66,8 +73,15 @@ std::uint64_t folderBytes(const fs::path& dir) {
 
 }  // namespace
 
-PackReport packApplication(const std::string& contentDir, const std::string& outDir, int jobs) {
+PackReport packApplication(const std::string& contentDir, const std::string& outDir, int jobs,
+                           const PackProgress& progress) {
+  using Clock = std::chrono::steady_clock;
   std::vector<Lesson> lessons = readLessons(contentDir);
+  std::mutex progressLock;
+  auto report = [&](PackStep step) {
+    std::lock_guard guard(progressLock);
+    if (progress) progress(step);
+  };
 
   const auto pinyinFont = readFile(kPinyinFontPath);
   const auto characterFont = readFile(kCharacterFontPath);
@@ -89,13 +103,19 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
   Speaker speaker;
   std::mutex speakerLock;
   std::vector<LessonAudio> audio;
+  std::vector<double> speechSeconds;
   audio.reserve(lessons.size());
   for (const Lesson& lesson : lessons) {
+    const auto started = Clock::now();
     try {
       audio.push_back(makeLessonAudio(lesson, speaker, speakerLock));
     } catch (const std::exception& e) {
-      throw std::runtime_error("lesson " + std::to_string(lesson.number) + ": " + e.what());
+      throw std::runtime_error("lesson " + std::to_string(lesson.number) + " (" + lesson.folder +
+                               "): " + e.what());
     }
+    speechSeconds.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    report({PackStep::Kind::kSpeech, lesson.number, lesson.title, static_cast<int>(audio.size()),
+            static_cast<int>(lessons.size()), 0, 0, speechSeconds.back()});
   }
   // The teachers' proofreading listing of everything said, beside the modules.
   writeProofListing((fs::path(outDir) / "speech-listing.txt").string(), lessons, audio);
@@ -103,11 +123,13 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
   std::mutex failureLock;
   std::string failure;
   std::atomic<std::size_t> next{0};
+  std::atomic<int> done{0};
   auto work = [&] {
     for (;;) {
       std::size_t i = next++;
       if (i >= lessons.size()) return;
       const Lesson& lesson = lessons[i];
+      const auto started = Clock::now();
       try {
         LessonScene scene = paintScene(lesson);
         LessonInput in;
@@ -128,9 +150,15 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
         buildRuwen(in);
         buildXinshang(in);
         buildHuodong2(in);
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        report({PackStep::Kind::kLesson, lesson.number, lesson.title, ++done,
+                static_cast<int>(lessons.size()), kModulesPerLesson, folderBytes(in.folder),
+                speechSeconds[i] + seconds});
       } catch (const std::exception& e) {
         std::lock_guard guard(failureLock);
-        if (failure.empty()) failure = "lesson " + std::to_string(lesson.number) + ": " + e.what();
+        if (failure.empty())
+          failure =
+              "lesson " + std::to_string(lesson.number) + " (" + lesson.folder + "): " + e.what();
         next = lessons.size();
       }
     }
@@ -142,11 +170,11 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
   for (auto& t : workers) t.join();
   if (!failure.empty()) throw std::runtime_error(failure);
 
-  PackReport report;
-  report.lessons = static_cast<int>(lessons.size());
-  report.modules = 2 + 7 * report.lessons;
-  report.bytes = folderBytes(outDir);
-  return report;
+  PackReport summary;
+  summary.lessons = static_cast<int>(lessons.size());
+  summary.modules = 2 + kModulesPerLesson * summary.lessons;
+  summary.bytes = folderBytes(outDir);
+  return summary;
 }
 
 }  // namespace shici::pack
