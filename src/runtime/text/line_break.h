@@ -1,0 +1,36 @@
+#pragma once
+
+// Breaking prose into lines by the rules of Chinese typesetting:
+// - a line may break between any two characters, except inside a run of Latin letters or
+//   digits, and between the two halves of an ellipsis …… or a dash ——;
+// - no line starts with closing punctuation (，。、；：？！）》」』” and their kin), which stays
+//   with the character before it;
+// - no line ends with opening punctuation (（《「『“ and their kin), which goes down with the
+//   character after it;
+// - no line of several holds a single character alone: the lines are rebalanced instead.
+// Widths come from the caller, so that the same rules serve any font and any drawing.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shici::text {
+
+enum class LineFill {
+  kFill,      // every line as full as it goes, the last one shorter (prose, notes)
+  kBalanced,  // as few lines, as nearly equal in width as the rules allow (captions)
+};
+
+// The width of a piece of text, in the caller's units.
+using MeasureText = std::function<double(const std::u32string&)>;
+
+// `text` broken into lines no wider than `maxWidth`; spaces at a break are dropped. A piece
+// that cannot be broken and is wider than `maxWidth` stands alone on its own line.
+std::vector<std::u32string> breakLines(const std::u32string& text, double maxWidth,
+                                       const MeasureText& width, LineFill fill = LineFill::kFill);
+
+// Whether the character may not start a line, or may not end one.
+bool closesLine(char32_t c);
+bool opensLine(char32_t c);
+
+}  // namespace shici::text
