@@ -68,15 +68,17 @@ void buildRuwen(const LessonInput& in) {
       {Key{1, (kW - title.width()) / 2.0, 120, 0.0}, Key{24, (kW - title.width()) / 2.0, 120, 1.0},
        Key{96, (kW - title.width()) / 2.0, 120, 1.0},
        Key{120, (kW - title.width()) / 2.0, 120, 0.0}});
-  // The sentence being spoken stands as a caption along the bottom.
+  // The sentence being spoken stands as a caption along the bottom, inside the stage's 60 px
+  // margins and clear of 开始 and 暂停 at the right.
+  const double bandLeft = 60, bandWidth = kW - 460 - bandLeft;
   int k = 0;
   for (const auto& s : a.narration.sentences) {
     int from = 1 + static_cast<int>(s.startMs * 24 / 1000.0);
     int to = std::min(frames, 1 + static_cast<int>((s.startMs + s.lengthMs) * 24 / 1000.0));
     if (to < from) continue;
-    auto cap = captionImage(fonts, s.text, 44, kW - 520);
+    auto cap = captionImage(fonts, s.text, 44, static_cast<int>(bandWidth));
     std::string id = m.bitmap("sentence" + std::to_string(++k), cap.get());
-    root.put(id, (kW - 420 - cap.width()) / 2.0, kH - 70 - cap.height(), from, to);
+    root.put(id, bandLeft + (bandWidth - cap.width()) / 2.0, kH - 70 - cap.height(), from, to);
   }
   m.root(root);
   m.save((fs::path(in.folder) / "ruwen.screen").string());

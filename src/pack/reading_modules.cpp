@@ -205,9 +205,12 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
     auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
     c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1,
           frames);
-    auto big = textImage(fonts, lines[k - 1], K == 7 ? 60 : 80, true);
+    // The caption, whole, right of the list and inside the stage's 60 px margin: a line too
+    // long for the band goes onto two balanced lines.
+    const double bandLeft = K == 7 ? 800 : 640, bandWidth = kW - 60 - bandLeft;
+    auto big = captionImage(fonts, lines[k - 1], K == 7 ? 60 : 80, static_cast<int>(bandWidth));
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
-    double x = (K == 7 ? 800 : 640) + ((K == 7 ? 1080 : 1240) - big.width()) / 2.0;
+    double x = bandLeft + (bandWidth - big.width()) / 2.0;
     c.put(capId, x, 640, t.labels[k - 1], t.cues[k - 1]);
   }
   if (K == 7) {

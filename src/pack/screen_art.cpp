@@ -158,31 +158,21 @@ Surface textImage(const Fonts& fonts, const std::string& text, double size, bool
   return s;
 }
 
-Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth) {
-  // Break at character boundaries, since Chinese prose has no spaces between words.
-  std::vector<std::string> lines;
-  std::string line;
-  for (char32_t c : codePoints(text)) {
-    std::string ch = toUtf8(std::u32string(1, c));
-    if (!line.empty() && textWidth(fonts, line + ch, size) > maxWidth - size) {
-      // Keep closing punctuation with the line before it.
-      bool closing =
-          ch == "，" || ch == "。" || ch == "！" || ch == "？" || ch == "、" || ch == "；";
-      if (closing) {
-        line += ch;
-        lines.push_back(line);
-        line.clear();
-        continue;
-      }
-      lines.push_back(line);
-      line.clear();
-    }
-    line += ch;
-  }
-  if (!line.empty()) lines.push_back(line);
+std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
+                                  double maxWidth, text::LineFill fill) {
+  auto measure = [&](const std::u32string& piece) { return textWidth(fonts, toUtf8(piece), size); };
+  std::vector<std::string> out;
+  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill))
+    out.push_back(toUtf8(line));
+  return out;
+}
+
+Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
+                     text::LineFill fill) {
+  const int pad = static_cast<int>(size * 0.6);
+  std::vector<std::string> lines = wrapText(fonts, text, size, maxWidth - 2.0 * pad - 1, fill);
   double widest = 0;
   for (auto& l : lines) widest = std::max(widest, textWidth(fonts, l, size));
-  int pad = static_cast<int>(size * 0.6);
   int width = static_cast<int>(std::ceil(widest)) + 2 * pad;
   int height = static_cast<int>(lines.size() * size * 1.45) + 2 * pad;
   Surface s(width, height);

@@ -9,6 +9,7 @@
 #include "pack/art.h"
 #include "pack/lesson.h"
 #include "pack/module_builder.h"
+#include "runtime/text/line_break.h"
 
 namespace shici::pack {
 
@@ -41,8 +42,14 @@ std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string
 
 // One line of text in the character font, on an 85 % paper panel when `panel` is set.
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel);
-// Prose broken into lines no wider than `maxWidth`, on a paper panel.
-Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth);
+// Prose in the character font broken into lines no wider than `maxWidth`, by the rules of
+// Chinese line breaking.
+std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
+                                  double maxWidth, text::LineFill fill = text::LineFill::kFill);
+// Prose on a paper panel no wider than `maxWidth`, its lines centred; a caption's lines are
+// balanced, so that none is left short.
+Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
+                     text::LineFill fill = text::LineFill::kBalanced);
 // The whole poem, title, author and rows, on a paper panel `width` wide.
 Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
 // A small square seal with one character.
