@@ -199,6 +199,7 @@ int runRobot(const ClassRegistry& classes, const std::string& appFolder, std::is
   options.traceSink = [&out](std::string_view text) { out << "trace: " << text << '\n'; };
   options.errorSink = [&err](std::string_view text) { err << "shici-robot: " << text << '\n'; };
   options.audio = AudioEngine::createVirtual();
+  options.seeds = [next = std::uint64_t{0}]() mutable { return ++next; };
 
   Stage stage(std::move(options), classes);
   stage.open("start.screen");

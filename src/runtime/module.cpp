@@ -123,6 +123,9 @@ DisplayPtr Module::newTextBlock(const nlohmann::json& block) {
 void Module::trace(std::string_view text) {
   stage_.trace(text);
 }
+std::uint64_t Module::newSeed() {
+  return stage_.newSeed();
+}
 void Module::setFullScreen() {
   stage_.requestFullScreen();
 }

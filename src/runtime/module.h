@@ -72,6 +72,8 @@ class Module : public std::enable_shared_from_this<Module> {
   // error with the module's file, when its description cannot be used.
   DisplayPtr newTextBlock(const nlohmann::json& block);
   void trace(std::string_view text);
+  // A seed for a random source of the bound class: a new one at every call.
+  std::uint64_t newSeed();
   void setFullScreen();
   void quit();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <random>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -307,6 +308,12 @@ void Stage::error(std::string_view text) {
     options_.errorSink(text);
   else
     std::cerr << "shici: " << text << "\n";
+}
+
+std::uint64_t Stage::newSeed() {
+  if (options_.seeds) return options_.seeds();
+  std::random_device entropy;
+  return (std::uint64_t{entropy()} << 32) ^ entropy();
 }
 
 // The window reports what it really is: a refused switch stays windowed.

@@ -43,6 +43,9 @@ struct StageOptions {
   std::function<bool()> onFullScreen;  // the window's full-screen switch; false when refused
   std::function<void()> onQuit;
   std::unique_ptr<AudioEngine> audio;  // default: virtual
+  // Seeds for the screens' random sources, one a call; default: the system's entropy. The
+  // robot gives a fixed sequence, so that its scripts replay the same shuffles.
+  std::function<std::uint64_t()> seeds;
 };
 
 class Stage {
@@ -109,6 +112,7 @@ class Stage {
   void unregisterModule(const Module* m);
   void trace(std::string_view text);
   void error(std::string_view text);
+  std::uint64_t newSeed();
   void requestFullScreen();
   void requestQuit();
 
