@@ -1,21 +1,77 @@
 // huodong2.screen: fill in the missing character, five rounds from the lesson's poem.
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "pack/activity_art.h"
 #include "pack/art.h"
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/screen_art.h"
-#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr int kW = 1920;
+constexpr int kTile = 180;
+
+// Where the round's verse stands in the poem: its body row, and its first character there.
+struct VerseAt {
+  int row = -1;
+  int offset = 0;
+};
+
+VerseAt findVerse(const Lesson& l, const std::vector<std::string>& verse) {
+  for (int r = 0; r < static_cast<int>(l.rows.size()); ++r) {
+    std::vector<std::string> row = hanCharacters(l.rows[r].text);
+    auto at = std::search(row.begin(), row.end(), verse.begin(), verse.end());
+    if (at != row.end()) return {r, static_cast<int>(at - row.begin())};
+  }
+  return {};
+}
+
+// Segment `k` (0-based) of a reading, cut from its track: the track starts at frame 2.
+Pcm segmentOf(const SegmentTimeline& t, int k) {
+  Pcm out;
+  out.rate = t.track.rate;
+  out.channels = t.track.channels;
+  auto sampleAt = [&](int frame) {
+    const double s = std::max(0, frame - 2) / 24.0;
+    return std::min(t.track.samples.size(), static_cast<std::size_t>(s * out.rate) *
+                                                static_cast<std::size_t>(out.channels));
+  };
+  const std::size_t from = sampleAt(t.labels.at(k)), to = sampleAt(t.cues.at(k) + 1);
+  out.samples.assign(t.track.samples.begin() + from, t.track.samples.begin() + std::max(from, to));
+  return out;
+}
+
+// A character tile: the choice on frame 1, struck on frame 2, marked right on frame 3.
+std::string tile(ModuleBuilder& m, const Fonts& fonts, const std::string& character) {
+  const std::string id = "tile-" + character;
+  if (m.has(id)) return id;
+  auto look = [&](ButtonLook l) {
+    return labelledButton(fonts, Icon::kNone, character, l, kTile, kTile);
+  };
+  auto up = look(ButtonLook::kUp), over = look(ButtonLook::kOver), down = look(ButtonLook::kDown);
+  const std::string button = m.button(id + "-button", up.get(), over.get(), down.get());
+  auto struck = tileLook(fonts, character, TileLook::kStruck, kTile);
+  auto marked = tileLook(fonts, character, TileLook::kMarked, kTile);
+  ClipBuilder c(3);
+  c.put(button, 0, 0, 1, 1);
+  c.put(m.bitmap(id + "-struck", struck.get()), 0, 0, 2, 2);
+  c.put(m.bitmap(id + "-marked", marked.get()), 0, 0, 3, 3);
+  return m.clip(id, c);
+}
+
+}  // namespace
+
 void buildHuodong2(const LessonInput& in) {
   const Lesson& l = *in.lesson;
-  constexpr int kW = kStageWidth;
   const Fonts& fonts = *in.art;
+  const std::string lesson = "lesson " + std::to_string(l.number);
   ModuleBuilder m;
   m.sound("right", bell());
   m.sound("wrong", knock());
@@ -28,46 +84,79 @@ void buildHuodong2(const LessonInput& in) {
   root.put(m.bitmap("heading", heading.get()), (kW - heading.width()) / 2.0, 60, 1, 1);
 
   const int N = static_cast<int>(l.rounds.size());
+  ClipBuilder result(N + 1);
   for (int r = 0; r < N; ++r) {
     const Round& round = l.rounds[r];
+    const std::string where = lesson + ", round " + std::to_string(r + 1);
+    const std::string p = "q" + std::to_string(r + 1);
     std::vector<std::string> chars = hanCharacters(round.verse);
-    std::string right = chars.at(round.blank - 1);
-    // Deal the choices so that the right one is not always in the same place.
-    std::vector<std::string> choices = round.choices;
-    std::rotate(choices.begin(), choices.begin() + (l.number + r) % 3, choices.end());
-    int answer = 0;
-    for (int c = 0; c < 3; ++c)
-      if (choices[c] == right) answer = c + 1;
-    if (answer == 0)
-      throw std::runtime_error("round " + std::to_string(r + 1) + " has no right choice");
-    rounds.push_back({{"answer", answer}});
-
-    ClipBuilder q(3);
-    auto asking = verseImage(fonts, chars, round.blank, VerseState::kAsking);
-    auto shownRight = verseImage(fonts, chars, round.blank, VerseState::kRight);
-    auto shownWrong = verseImage(fonts, chars, round.blank, VerseState::kWrong);
-    std::string p = "q" + std::to_string(r + 1);
-    double vx = (kW - asking.width()) / 2.0;
-    q.put(m.bitmap(p + "-asking", asking.get()), vx, 260, 1, 1);
-    q.put(m.bitmap(p + "-right", shownRight.get()), vx, 260, 2, 2);
-    q.put(m.bitmap(p + "-wrong", shownWrong.get()), vx, 260, 3, 3);
-    for (int c = 0; c < 3; ++c) {
-      std::string id = choiceButton(m, fonts, "tile-" + choices[c], choices[c], 180, 180);
-      q.put(id, kW / 2.0 - 330 + c * 240, 600, 1, 3, "c" + std::to_string(c + 1));
+    const VerseAt at = findVerse(l, chars);
+    if (at.row < 0) throw std::runtime_error(where + ": the verse is not in the poem");
+    // The choices keep the lesson's order; the screen deals them anew in every round.
+    auto tileOf = [&](const std::string& c) {
+      auto it = std::find(round.choices.begin(), round.choices.end(), c);
+      return it == round.choices.end() ? 0 : static_cast<int>(it - round.choices.begin()) + 1;
+    };
+    const std::string right = chars.at(round.blank - 1);
+    const int answer = tileOf(right);
+    if (answer == 0) throw std::runtime_error(where + ": no choice is the right one");
+    nlohmann::json also = nlohmann::json::array();
+    for (const std::string& variant : round.also) {
+      const int k = tileOf(variant);
+      if (k == 0 || k == answer)
+        throw std::runtime_error(where + ": the variant " + variant + " is not a wrong choice");
+      also.push_back(k);
     }
-    auto counter = textImage(
-        fonts, "第 " + std::to_string(r + 1) + " 题（共 " + std::to_string(N) + " 题）", 36, false);
-    q.put(m.bitmap(p + "-counter", counter.get()), (kW - counter.width()) / 2.0, 880, 1, 3);
+    rounds.push_back({{"answer", answer}, {"also", also}});
+    // The verse read aloud after the answer: its row of the lesson's reading.
+    m.sound("verse" + std::to_string(r + 1), segmentOf(in.audio->reading, 2 + at.row));
+
+    // Frames: 1 asking, 2 right, 3 wrong, then one for each accepted variant.
+    const std::vector<std::string> rowPinyin = splitSyllables(l.rows[at.row].pinyin);
+    VerseCard card{chars, round.blank, rowPinyin.at(at.offset + round.blank - 1), ""};
+    ClipBuilder q(3 + static_cast<int>(round.also.size()));
+    const auto asking = verseCard(fonts, card, VerseShown::kAsking);
+    const double vx = (kW - asking.width()) / 2.0, vy = 210;
+    q.put(m.bitmap(p + "-asking", asking.get()), vx, vy, 1, 1);
+    q.put(m.bitmap(p + "-right", verseCard(fonts, card, VerseShown::kRight).get()), vx, vy, 2, 2);
+    q.put(m.bitmap(p + "-wrong", verseCard(fonts, card, VerseShown::kWrong).get()), vx, vy, 3, 3);
+    for (std::size_t v = 0; v < round.also.size(); ++v) {
+      card.variant = round.also[v];
+      const int f = 4 + static_cast<int>(v);
+      auto shown = verseCard(fonts, card, VerseShown::kVariant);
+      q.put(m.bitmap(p + "-variant" + std::to_string(v + 1), shown.get()), vx, vy, f, f);
+    }
+    for (int c = 0; c < 3; ++c) {
+      q.put(tile(m, fonts, round.choices[c]), kW / 2.0 - 330 + c * 240, 610, 1, q.frameCount(),
+            "c" + std::to_string(c + 1));
+    }
     m.clip(p, q);
     root.put(p, 0, 0, 1, 1, p, r == 0);
+
+    // The result lists the verses missed; the screen moves each shown one into place.
+    auto line = missedLine(fonts, chars, round.blank);
+    result.put(m.bitmap(p + "-missed", line.get()), (kW - line.width()) / 2.0, 420 + r * 90, 1,
+               N + 1, "v" + std::to_string(r + 1), false);
   }
-  ClipBuilder result(N + 1);
+  // Which round of how many, and the second chance at the end.
+  ClipBuilder counter(N + 1);
+  for (int k = 1; k <= N + 1; ++k) {
+    const std::string text =
+        k <= N ? "第 " + std::to_string(k) + " 题（共 " + std::to_string(N) + " 题）"
+               : "再试一次前面答错的题";
+    auto image = textImage(fonts, text, 40, false);
+    counter.put(m.bitmap("counter" + std::to_string(k), image.get()), (kW - image.width()) / 2.0,
+                870, k, k);
+  }
+  m.clip("counter", counter);
+  root.put("counter", 0, 0, 1, 1, "counter");
+
   for (int s = 0; s <= N; ++s) {
-    auto panel = resultPanel(fonts, s, N);
-    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 240,
+    auto panel = scorePanel(fonts, s, N);
+    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 165,
                s + 1, s + 1);
   }
-  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), kW / 2.0 - 65, 820, 1, N + 1,
+  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), kW / 2.0 - 65, 890, 1, N + 1,
              "_again");
   m.clip("result", result);
   root.put("result", 0, 0, 1, 1, "result", false);

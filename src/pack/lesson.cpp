@@ -232,7 +232,8 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
     lesson.texts.appreciation = readProse(texts, "appreciation");
     for (const toml::value& r : toml::find<toml::array>(data, "rounds")) {
       lesson.rounds.push_back({toml::find<std::string>(r, "verse"), toml::find<int>(r, "blank"),
-                               toml::find<std::vector<std::string>>(r, "choices")});
+                               toml::find<std::vector<std::string>>(r, "choices"),
+                               toml::find_or<std::vector<std::string>>(r, "also", {})});
     }
     readScene(toml::find(data, "scene"), &lesson.scene);
     lesson.folder = std::filesystem::path(tomlPath).parent_path().string();

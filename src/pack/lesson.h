@@ -19,6 +19,7 @@ struct Round {
   std::string verse;                 // one verse of the poem, without its mark
   int blank = 0;                     // 1-based index of the missing character in verse
   std::vector<std::string> choices;  // three characters, one of them the right one
+  std::vector<std::string> also;     // choices that other editions print there: right too
 };
 
 // Parameters of the lesson's painted scene.

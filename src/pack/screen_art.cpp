@@ -220,38 +220,4 @@ Surface sealMark(const Fonts& fonts, const std::string& character, int size) {
   return s;
 }
 
-Surface verseImage(const Fonts& fonts, const std::vector<std::string>& chars, int blank,
-                   VerseState state) {
-  const double size = 110, cell = 150;
-  const int width = static_cast<int>(chars.size() * cell + 80);
-  const int height = 260;
-  Surface s(width, height);
-  cairo_t* cr = cairo_create(s.get());
-  paste(cr, paperPanel(width, height), 0, 0);
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    double cx = 40 + i * cell + cell / 2;
-    bool missing = static_cast<int>(i) + 1 == blank;
-    if (missing) {
-      setColour(cr, palette::kSealRed);
-      cairo_set_line_width(cr, 5);
-      cairo_rectangle(cr, cx - 62, 50, 124, 124);
-      cairo_stroke(cr);
-      if (state == VerseState::kAsking) continue;
-      drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size,
-               state == VerseState::kRight ? palette::kSealRed : palette::kInk, Align::kCentre);
-      // The mark sits under the square, clear of the characters beside it.
-      Surface mark = state == VerseState::kRight ? markRight() : markWrong();
-      cairo_save(cr);
-      cairo_translate(cr, cx - 40, 176);
-      cairo_scale(cr, 0.5, 0.5);
-      paste(cr, mark, 0, 0);
-      cairo_restore(cr);
-      continue;
-    }
-    drawText(cr, fonts, chars[i], cx, 50 + 62 + size * 0.36, size, palette::kInk, Align::kCentre);
-  }
-  cairo_destroy(cr);
-  return s;
-}
-
 }  // namespace shici::pack

@@ -55,11 +55,6 @@ Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
 // A small square seal with one character.
 Surface sealMark(const Fonts& fonts, const std::string& character, int size);
 
-enum class VerseState { kAsking, kRight, kWrong };
-// A verse with one character missing (a red-ruled square), or filled in with a mark.
-Surface verseImage(const Fonts& fonts, const std::vector<std::string>& characters, int blank,
-                   VerseState state);
-
 // The author line as the screens write it: "〔唐〕杜甫", or the period name alone.
 std::string authorLine(const Lesson& lesson);
 

@@ -22,8 +22,16 @@ std::string numbered(const char* prefix, int k) {
 
 const ClipSymbol* placedClip(ContractCheck& check, const std::string& name, int frame) {
   check.instance(name, frame);
-  const Placement* p = placementAt(check.clip(), name, frame);
-  if (!p) return nullptr;
+  return placedClip(check, check.clip(), name, frame);
+}
+
+const ClipSymbol* placedClip(ContractCheck& check, const ClipSymbol& parent,
+                             const std::string& name, int frame) {
+  const Placement* p = placementAt(parent, name, frame);
+  if (!p) {
+    check.fail("no placed instance '" + name + "' on frame " + std::to_string(frame));
+    return nullptr;
+  }
   auto it = check.module().symbols.find(p->symbol);
   if (it == check.module().symbols.end() || it->second.kind != Symbol::Kind::kClip) {
     check.fail("instance '" + name + "' on frame " + std::to_string(frame) + " is not a clip");

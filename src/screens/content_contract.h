@@ -21,6 +21,9 @@ std::string numbered(const char* prefix, int k);
 // An instance that the code drives as a clip (goes to frames, shows, hides); its symbol, or
 // null (and a failure) when it is missing or not a clip.
 const ClipSymbol* placedClip(ContractCheck& check, const std::string& name, int frame = 1);
+// The same for an instance that `parent`, a clip placed in the checked one, places.
+const ClipSymbol* placedClip(ContractCheck& check, const ClipSymbol& parent,
+                             const std::string& name, int frame = 1);
 
 // The clip has exactly one frame.
 void singleFrame(ContractCheck& check);

@@ -1,5 +1,7 @@
-# Lesson 9's fifth activity: five rounds; a right and a wrong choice with their sounds and
-# marks; choices locked while the answer shows; the result after the last round; play again.
+# Lesson 9's fifth activity. A wrong choice is struck through and the right tile marked; the
+# verse shows put right, the knock sounds and then the verse is read; choices wait meanwhile.
+# A right choice rings and reads. Rounds missed on the first try come back once at the end;
+# the result gives the first-try score and lists the missed ones; play again starts anew.
 wait 2000
 click main/a9
 wait 6000
@@ -7,36 +9,68 @@ click caidan/a5
 wait 1600
 modules
 field huodong2 n
+field huodong2 order
+field huodong2 tiles
 frame huodong2/q1
+frame huodong2/counter
 frame huodong2/result
-click huodong2/q1/c1
+# Round 1 (月落乌啼霜满天): c1 is 乌; c2 is wrong.
 click huodong2/q1/c2
+click huodong2/q1/c1
 click huodong2/q1/c3
 field huodong2 score
 field huodong2 locked
 frame huodong2/q1
+frame huodong2/q1/c1
+frame huodong2/q1/c2
+frame huodong2/q1/c3
 sounds
-wait 1700
+wait 800
+sounds
+wait 8000
 field huodong2 n
 field huodong2 locked
 frame huodong2/q1
 frame huodong2/q2
+frame huodong2/counter
+field huodong2 tiles
+# Round 2: right.
 click huodong2/q2/c1
-wait 1700
-click huodong2/q3/c2
-wait 1700
-click huodong2/q4/c3
-wait 1700
-click huodong2/q5/c1
-wait 1700
+frame huodong2/q2
+frame huodong2/q2/c1
+sounds
+wait 9000
+click huodong2/q3/c1
+wait 9000
+click huodong2/q4/c1
+wait 9000
+# Round 5 wrong as well.
+click huodong2/q5/c3
+wait 9000
+field huodong2 again
+field huodong2 missed
+field huodong2 score
+frame huodong2/counter
+frame huodong2/q1
+frame huodong2/q1/c1
+frame huodong2/q1/c2
+field huodong2 tiles
+click huodong2/q1/c1
+wait 9000
+frame huodong2/q5
+click huodong2/q5/c3
+wait 9000
 frame huodong2/result
 field huodong2 score
+field huodong2 missed
+frame huodong2/counter
 click huodong2/result/_again
 field huodong2 n
 field huodong2 score
-frame huodong2/q1
+field huodong2 missed
+field huodong2 again
 frame huodong2/result
-click huodong2/q1/c2
+field huodong2 order
 click huodong2/_back
 sounds
 modules

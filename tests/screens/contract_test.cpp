@@ -179,7 +179,7 @@ const Case kCases[] = {
     // the fifth activity
     {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).params["rounds"] = json::array(); },
-     "at least one round"},
+     "1 to 20 rounds"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).params["rounds"][0]["answer"] = 4; },
      "answer 1, 2 or 3"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { rename(root(m), "_back", "back"); }, "'_back'"},
@@ -193,6 +193,25 @@ const Case kCases[] = {
     {"huodong2", Target::kRoot, [](ModuleData& m) { unplace(placed(m, "result").clip, "_again"); },
      "'result' must place '_again'"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { m.sounds.erase("wrong"); }, "'wrong'"},
+    {"huodong2", Target::kRoot, [](ModuleData& m) { m.sounds.erase("verse4"); }, "'verse4'"},
+    {"huodong2", Target::kRoot,
+     [](ModuleData& m) {
+       json& round = root(m).params["rounds"][1];
+       round["also"] = {round["answer"]};
+     },
+     "other than the answer"},
+    {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).params["rounds"][2]["also"] = {2}; },
+     "'q3' needs frames 1 to 4"},
+    {"huodong2", Target::kRoot, [](ModuleData& m) { placed(m, "counter").clip.frames = 5; },
+     "'counter' needs 6 frames"},
+    {"huodong2", Target::kRoot,
+     [](ModuleData& m) {
+       const Placement& tile = placed(m, "q4").clip.placements.back();
+       m.symbols.at(tile.symbol).clip.frames = 1;
+     },
+     "needs frames 1 to 3"},
+    {"huodong2", Target::kRoot, [](ModuleData& m) { unplace(placed(m, "result").clip, "v5"); },
+     "'result' must place 'v5'"},
 };
 
 std::string pathOf(const std::string& module) {

@@ -1,5 +1,7 @@
 #include "screens/activity/huodong2.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,26 +15,50 @@ namespace shici::screens {
 
 namespace {
 
-// Frames of a round clip.
+// Frames of a round clip: the question, the verse right, the verse put right after a wrong
+// choice, then one frame for each accepted variant.
 constexpr int kAsking = 1;
 constexpr int kRight = 2;
 constexpr int kWrong = 3;
+constexpr int kFirstVariant = 4;
 
-// How long an answer shows before the next round.
-constexpr double kAnswerMs = 1600;
+// Frames of a tile.
+constexpr int kChoice = 1;
+constexpr int kStruck = 2;
+constexpr int kMarked = 3;
+
+// The answer sound rings before the verse is read; the verse stands a moment after it.
+constexpr double kBeforeVerseMs = 700;
+constexpr double kAfterVerseMs = 900;
+
+std::string digits(const std::vector<int>& numbers) {
+  std::string s;
+  for (int k : numbers) s += std::to_string(k) + (numbers.size() > 9 ? " " : "");
+  return s;
+}
 
 }  // namespace
 
 Huodong2::Huodong2(Clip& clip) : Script(clip) {
   const nlohmann::json& params = clip.params();
   if (auto it = params.find("rounds"); it != params.end() && it->is_array()) {
-    for (const auto& r : *it) answers_.push_back(r.value("answer", 0));
+    for (const auto& r : *it) {
+      Round round;
+      round.answer = r.value("answer", 0);
+      if (auto also = r.find("also"); also != r.end() && also->is_array())
+        for (const auto& k : *also) round.also.push_back(k.get<int>());
+      rounds_.push_back(std::move(round));
+    }
   }
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("n", &n);
   exposeField("score", &score);
   exposeField("locked", &locked);
+  exposeField("again", &again);
   exposeField("i", &i);
+  exposeField("order", [this] { return digits(order_); });
+  exposeField("tiles", [this] { return digits(tiles_); });
+  exposeField("missed", [this] { return digits(missed_); });
 }
 
 // Runs while the module is still held outside the display tree: nothing here needs the
@@ -40,63 +66,134 @@ Huodong2::Huodong2(Clip& clip) : Script(clip) {
 void Huodong2::frame1() {
   rightSound = module().newSound("right");
   wrongSound = module().newSound("wrong");
-  reset();
+  // The places as the content puts them, before any play moves something.
+  ClipPtr q1 = round(1);
+  tileX_.clear();
+  for (int c = 1; c < 4; ++c) tileX_.push_back(tile(q1, c)->position().x);
+  std::sort(tileX_.begin(), tileX_.end());
+  ClipPtr result = clip().instanceAs<Clip>("result");
+  slotX_.clear();
+  slotY_.clear();
+  for (i = 1; i <= static_cast<int>(rounds_.size()); ++i) {
+    DisplayPtr line = result->instance("v" + std::to_string(i));
+    slotX_.push_back(line->position().x);
+    slotY_.push_back(line->position().y);
+  }
+  wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
+  wire(result->instance("_again"), "againF", [this](const Click& c) { againF(c); });
+  play(false);
 }
 
-void Huodong2::reset() {
+void Huodong2::play(bool shuffleRounds) {
+  random_.seed(module().newSeed());
+  order_.resize(rounds_.size());
+  std::iota(order_.begin(), order_.end(), 1);
+  if (shuffleRounds) std::shuffle(order_.begin(), order_.end(), random_);
+  queue_ = order_;
+  pos_ = 0;
+  missed_.clear();
   n = 1;
   score = 0;
-  locked = false;
-  const int rounds = static_cast<int>(answers_.size());
-  for (i = 1; i <= rounds; ++i) {
-    ClipPtr q = round(i);
-    q->gotoAndStop(kAsking);
-    q->setVisible(i == 1);
-    wireChoices(q);
-  }
+  again = false;
+  for (i = 1; i <= static_cast<int>(rounds_.size()); ++i) round(i)->setVisible(false);
   ClipPtr result = clip().instanceAs<Clip>("result");
   result->gotoAndStop(1);
   result->setVisible(false);
-  wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
-  wire(result->instance("_again"), "againF", [this](const Click& c) { againF(c); });
+  clip().instance("counter")->setVisible(true);
+  showRound();
+}
+
+// The round comes with its tiles dealt anew, so that no place holds the answer.
+void Huodong2::showRound() {
+  ClipPtr q = round(current());
+  q->gotoAndStop(kAsking);
+  tiles_ = {1, 2, 3};
+  std::shuffle(tiles_.begin(), tiles_.end(), random_);
+  for (int place = 0; place < 3; ++place) {
+    ClipPtr t = tile(q, tiles_[place]);
+    t->gotoAndStop(kChoice);
+    t->setPosition(tileX_[place], t->position().y);
+    wire(t, "aFun", [this](const Click& c) { aFun(c); });
+  }
+  q->setVisible(true);
+  clip().instanceAs<Clip>("counter")->gotoAndStop(again ? static_cast<int>(rounds_.size()) + 1 : n);
+  locked = false;
 }
 
 void Huodong2::aFun(const Click& click) {
   if (locked) return;
-  const int choice = numberAfterFirst(click.control.name());
-  ClipPtr q = round(n);
-  if (choice == answers_[n - 1]) {
-    score += 1;
-    sc = rightSound->start(0);
-    q->gotoAndStop(kRight);
-  } else {
-    sc = wrongSound->start(0);
-    q->gotoAndStop(kWrong);
-  }
   locked = true;
-  module().startTimer(kAnswerMs, [this] { nextF(); });
+  const int k = current();
+  const Round& r = rounds_[k - 1];
+  const int choice = numberAfterFirst(click.control.name());
+  auto variant = std::find(r.also.begin(), r.also.end(), choice);
+  const bool right = choice == r.answer || variant != r.also.end();
+  if (!again) {
+    if (right) {
+      score += 1;
+    } else {
+      missed_.push_back(k);
+    }
+  }
+  ClipPtr q = round(k);
+  if (choice == r.answer) {
+    q->gotoAndStop(kRight);
+  } else if (right) {
+    q->gotoAndStop(kFirstVariant + static_cast<int>(variant - r.also.begin()));
+  } else {
+    q->gotoAndStop(kWrong);
+    tile(q, choice)->gotoAndStop(kStruck);
+  }
+  tile(q, right ? choice : r.answer)->gotoAndStop(kMarked);
+  sc = (right ? rightSound : wrongSound)->start(0);
+  module().startTimer(kBeforeVerseMs, [this] { readVerse(); });
+}
+
+// The verse as it stands in the poem, from the lesson's reading.
+void Huodong2::readVerse() {
+  verseSound = module().newSound("verse" + std::to_string(current()));
+  sc = verseSound->start(0);
+  module().startTimer(verseSound->durationMs() + kAfterVerseMs, [this] { nextF(); });
 }
 
 void Huodong2::nextF() {
-  round(n)->setVisible(false);
-  n += 1;
-  if (n <= static_cast<int>(answers_.size())) {
-    ClipPtr q = round(n);
-    q->gotoAndStop(kAsking);
-    q->setVisible(true);
-    wireChoices(q);
-    locked = false;
+  round(current())->setVisible(false);
+  pos_ += 1;
+  if (pos_ < queue_.size()) {
+    n += 1;
+    showRound();
+  } else if (!again && !missed_.empty()) {
+    // Each missed round comes back once more, before the result.
+    again = true;
+    queue_ = missed_;
+    pos_ = 0;
+    n += 1;
+    showRound();
   } else {
-    ClipPtr result = clip().instanceAs<Clip>("result");
-    result->gotoAndStop(score + 1);
-    result->setVisible(true);
-    // The result's frames may each place their own `_again`.
-    wire(result->instance("_again"), "againF", [this](const Click& c) { againF(c); });
+    showResult();
   }
 }
 
+// The score on the first try, and every verse missed, complete, in the order it came.
+void Huodong2::showResult() {
+  clip().instance("counter")->setVisible(false);
+  ClipPtr result = clip().instanceAs<Clip>("result");
+  result->gotoAndStop(score + 1);
+  for (i = 1; i <= static_cast<int>(rounds_.size()); ++i)
+    result->instance("v" + std::to_string(i))->setVisible(false);
+  for (std::size_t j = 0; j < missed_.size(); ++j) {
+    const int k = missed_[j];
+    DisplayPtr line = result->instance("v" + std::to_string(k));
+    line->setPosition(slotX_[k - 1], slotY_[j]);
+    line->setVisible(true);
+  }
+  result->setVisible(true);
+  // The result's frames may each place their own `_again`.
+  wire(result->instance("_again"), "againF", [this](const Click& c) { againF(c); });
+}
+
 void Huodong2::againF(const Click& click) {
-  reset();
+  play(true);
 }
 
 // The only place that reaches the display root; the lesson menu then unloads this module.
@@ -108,21 +205,19 @@ ClipPtr Huodong2::round(int k) const {
   return clip().instanceAs<Clip>("q" + std::to_string(k));
 }
 
-// A round that left its question frame may come back with new choice buttons.
-void Huodong2::wireChoices(const ClipPtr& q) {
-  for (int k = 1; k < 4; ++k) {
-    wire(q->instance("c" + std::to_string(k)), "aFun", [this](const Click& c) { aFun(c); });
-  }
+ClipPtr Huodong2::tile(const ClipPtr& q, int c) const {
+  return q->instanceAs<Clip>("c" + std::to_string(c));
 }
 
 void Huodong2::contract(ContractCheck& check) {
   singleFrame(check);
   const nlohmann::json& params = check.clip().params;
   auto rounds = params.find("rounds");
-  if (rounds == params.end() || !rounds->is_array() || rounds->empty()) {
-    check.fail("class parameter 'rounds' must list at least one round");
+  if (rounds == params.end() || !rounds->is_array() || rounds->empty() || rounds->size() > 20) {
+    check.fail("class parameter 'rounds' must list 1 to 20 rounds");
     return;
   }
+  std::vector<int> variants;
   for (const auto& r : *rounds) {
     auto answer = r.is_object() ? r.find("answer") : r.end();
     if (!r.is_object() || answer == r.end() || !answer->is_number_integer() ||
@@ -130,18 +225,53 @@ void Huodong2::contract(ContractCheck& check) {
       check.fail("every round needs an answer 1, 2 or 3");
       return;
     }
+    auto also = r.find("also");
+    int count = 0;
+    if (also != r.end()) {
+      if (!also->is_array() || also->size() > 2) {
+        check.fail("a round's 'also' must list at most two tiles");
+        return;
+      }
+      for (const auto& k : *also) {
+        if (!k.is_number_integer() || k.get<long long>() < 1 || k.get<long long>() > 3 ||
+            k.get<long long>() == answer->get<long long>()) {
+          check.fail("a round's 'also' must name tiles 1 to 3 other than the answer");
+          return;
+        }
+        count += 1;
+      }
+    }
+    variants.push_back(count);
   }
   const int count = static_cast<int>(rounds->size());
 
   placedClip(check, "_back");
+  if (const ClipSymbol* counter = placedClip(check, "counter");
+      counter && counter->frames < count + 1)
+    check.fail("clip 'counter' needs " + std::to_string(count + 1) + " frames");
   for (int k = 1; k <= count; ++k) {
     const std::string name = numbered("q", k);
     const ClipSymbol* q = placedClip(check, name);
     if (!q) continue;
-    if (q->frames < 3) check.fail("clip '" + name + "' needs frames 1 to 3");
+    const int frames = kFirstVariant + variants[k - 1] - 1;
+    if (q->frames < frames) {
+      check.fail("clip '" + name + "' needs frames 1 to " + std::to_string(frames));
+      continue;
+    }
     for (int c = 1; c < 4; ++c) {
-      if (!q->places(numbered("c", c), 1)) {
-        check.fail("clip '" + name + "' must place 'c" + std::to_string(c) + "' on frame 1");
+      const std::string tileName = numbered("c", c);
+      // A tile is marked on every frame that shows an answer.
+      bool placed = true;
+      for (int f = 1; f <= frames && placed; ++f) placed = q->places(tileName, f);
+      if (!placed) {
+        check.fail("clip '" + name + "' must place '" + tileName + "' on frames 1 to " +
+                   std::to_string(frames));
+        break;
+      }
+      const ClipSymbol* t = placedClip(check, *q, tileName);
+      if (t && t->frames < kMarked) {
+        check.fail("tile '" + tileName + "' of '" + name + "' needs frames 1 to 3");
+        break;
       }
     }
   }
@@ -154,9 +284,17 @@ void Huodong2::contract(ContractCheck& check) {
         check.fail("clip 'result' must place '_again' on frame " + std::to_string(f));
         break;
       }
+      for (int k = 1; k <= count; ++k) {
+        if (!result->places(numbered("v", k), f)) {
+          check.fail("clip 'result' must place 'v" + std::to_string(k) + "' on frame " +
+                     std::to_string(f));
+          return;
+        }
+      }
     }
   }
   check.sound("right").sound("wrong");
+  for (int k = 1; k <= count; ++k) check.sound(numbered("verse", k));
 }
 
 }  // namespace shici::screens

@@ -1,11 +1,19 @@
 #pragma once
 
 // The fifth activity (`huodong2`): fill in the missing character. Each round `q<k>` asks
-// for one of three characters (`c1` … `c3`); the answer shows right or wrong for 1600 ms,
-// then the next round comes; after the last, `result` shows the score and `_again` starts
-// over. Class parameter "rounds": [{"answer": 1..3}, ...].
+// for one of three characters (`c1` … `c3`), dealt in a new order every time the round
+// comes. An answer marks the tiles, shows the verse right, rings and then reads the verse
+// aloud (the sound `verse<k>`); the next round follows. Rounds missed on the first try come
+// back once more at the end; then `result` shows the score on the first try with the
+// verses that were missed, and `_again` plays the rounds again in a new order. The random
+// source is seeded anew at every play; nothing is kept from one play to the next.
+//
+// Class parameter "rounds": [{"answer": 1..3, "also": [tiles that also count as right]}].
 
+#include <cstdint>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "runtime/script.h"
@@ -19,13 +27,14 @@ namespace shici::screens {
 
 class Huodong2 : public Script {
  public:
-  int n = 1;            // the current round, from 1
-  int score = 0;        // rounds answered right
+  int n = 1;            // how many rounds this play has shown, the current one included
+  int score = 0;        // rounds answered right on the first try
   bool locked = false;  // an answer is showing; choices wait for the next round
+  bool again = false;   // the missed rounds' second chance is under way
   int i = 0;            // counter of the loops over the rounds
 
-  std::unique_ptr<Sound> rightSound, wrongSound;
-  std::shared_ptr<Playback> sc;  // the answer sound started last
+  std::unique_ptr<Sound> rightSound, wrongSound, verseSound;
+  std::shared_ptr<Playback> sc;  // the answer sound or verse reading started last
 
   explicit Huodong2(Clip& clip);
 
@@ -34,18 +43,35 @@ class Huodong2 : public Script {
 
   void frame1();
   void aFun(const Click& click);
+  void readVerse();
   void nextF();
   void againF(const Click& click);
   void backF(const Click& click);
 
  private:
-  // Puts every round back to its question, shows only the first, hides the result and wires
-  // everything; the same for the first showing and for `_again`.
-  void reset();
-  ClipPtr round(int k) const;
-  void wireChoices(const ClipPtr& q);
+  struct Round {
+    int answer = 0;
+    std::vector<int> also;  // tiles that other editions print: right as well
+  };
 
-  std::vector<int> answers_;
+  // Deals a new play: a new seed, the rounds in order at the first play and shuffled at
+  // every `_again`, every round back to its question, the first one shown.
+  void play(bool shuffleRounds);
+  void showRound();
+  void showResult();
+  int current() const { return queue_[pos_]; }  // the round number shown now
+  ClipPtr round(int k) const;
+  ClipPtr tile(const ClipPtr& q, int c) const;
+
+  std::vector<Round> rounds_;
+  std::mt19937_64 random_;
+  std::vector<int> order_;             // this play's rounds, by number
+  std::vector<int> queue_;             // the rounds still to come in this pass
+  std::size_t pos_ = 0;                // index into queue_
+  std::vector<int> missed_;            // rounds missed on the first try, in the order they came
+  std::vector<double> slotX_, slotY_;  // where the result's lines stand, v1 … vN
+  std::vector<int> tiles_;             // the current round's tiles from left to right
+  std::vector<double> tileX_;          // the three places of the tiles, left to right
 };
 
 }  // namespace shici::screens
