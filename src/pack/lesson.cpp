@@ -175,6 +175,14 @@ void readScene(const toml::value& t, Scene* s) {
   s->rain = toml::find_or<bool>(t, "rain", false);
   s->desert = toml::find_or<bool>(t, "desert", false);
   s->birds = toml::find_or<bool>(t, "birds", false);
+  if (t.contains("at")) {
+    for (const auto& [name, place] : toml::find<toml::table>(t, "at")) {
+      const auto& xy = place.as_array();
+      if (xy.size() != 2) throw std::runtime_error("scene.at." + name + " wants [x, y]");
+      s->at[name] = {xy[0].is_integer() ? double(xy[0].as_integer()) : xy[0].as_floating(),
+                     xy[1].is_integer() ? double(xy[1].as_integer()) : xy[1].as_floating()};
+    }
+  }
   s->seed = toml::find<int>(t, "seed");
 }
 

@@ -2,6 +2,8 @@
 // that the pack needs to turn its poem and pinyin into pages and speech.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct Scene {
   bool rain = false;
   bool desert = false;
   bool birds = false;
+  // [scene.at]: where the lesson puts a key element itself, e.g. moon = [1700, 240].
+  std::map<std::string, std::array<double, 2>> at;
   int seed = 0;
 };
 

@@ -48,7 +48,7 @@ std::string authorLine(const Lesson& l) {
   return l.poet.empty() ? l.dynasty : "〔" + l.dynasty + "〕" + l.poet;
 }
 
-LessonScene paintScene(const Lesson& l) {
+ScenePlan scenePlan(const Lesson& l) {
   const Scene& s = l.scene;
   ScenePlan plan;
   plan.time = s.time;
@@ -60,8 +60,13 @@ LessonScene paintScene(const Lesson& l) {
   plan.town = s.town, plan.tower = s.tower, plan.bridge = s.bridge, plan.temple = s.temple;
   plan.maple = s.maple, plan.willow = s.willow, plan.flowers = s.flowers, plan.snow = s.snow;
   plan.rain = s.rain, plan.desert = s.desert, plan.birds = s.birds;
+  plan.at = s.at;
   plan.seed = static_cast<std::uint32_t>(s.seed * 2654435761u + l.number);
-  SceneLayers layers = scene(plan);
+  return plan;
+}
+
+LessonScene paintScene(const Lesson& l) {
+  SceneLayers layers = scene(scenePlan(l));
   LessonScene out;
   // The near layer belongs to the picture; fold it into the background once.
   if (layers.near) {

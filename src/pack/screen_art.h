@@ -20,6 +20,8 @@ struct LessonScene {
   double mistY = 0, movingX = 0, movingY = 0;
 };
 LessonScene paintScene(const Lesson& lesson);
+// The plan of a lesson's painting, as its [scene] section gives it.
+ScenePlan scenePlan(const Lesson& lesson);
 
 // Paper behind a whole screen. Its texture is soft, so a quarter-size sheet scaled up looks
 // the same and keeps the module small.

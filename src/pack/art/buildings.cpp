@@ -160,19 +160,34 @@ void farShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const bool night = p.time == "night";
   const double farY = f.horizon + 3 * f.s;
   const Colour farInk = (night ? kInk.mix(kIndigo, 0.5) : kInk).withAlpha(0.55);
+  const Box shore{0.02 * w, farY, 0.98 * w, farY};
   if (p.town) {
-    const double x0 = (f.nearLeft ? rng.uniform(0.45, 0.55) : rng.uniform(0.1, 0.2)) * w;
-    cityWall(cr, f, x0, x0 + 0.3 * w, farY, farInk);
+    const double length = 0.26 * w;
+    const Pt at = placeFree(
+        f, p, "wall", {(f.nearLeft ? rng.uniform(0.45, 0.55) : rng.uniform(0.1, 0.2)) * w, farY},
+        {shore.x0, farY, shore.x1 - length, farY}, [&](Pt q) {
+          return Box{q.x, q.y - 90 * f.s, q.x + length, q.y};
+        });
+    cityWall(cr, f, at.x, at.x + length, farY, farInk);
   }
   if (p.temple) {
-    temple(cr, f, (f.nearLeft ? rng.uniform(0.55, 0.7) : rng.uniform(0.3, 0.42)) * w, farY, farInk);
+    const Pt at = placeFree(
+        f, p, "temple", {(f.nearLeft ? rng.uniform(0.55, 0.7) : rng.uniform(0.3, 0.42)) * w, farY},
+        shore, [&](Pt q) {
+          return Box{q.x - 115 * f.s, q.y - 125 * f.s, q.x + 90 * f.s, q.y};
+        });
+    temple(cr, f, at.x, farY, farInk);
   }
 }
 
-void beaconSmoke(cairo_t* cr, const SceneFrame& f) {
+void beaconSmoke(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
   const int w = f.w, h = f.h;
-  const double sx = (f.nearLeft ? 0.62 : 0.34) * w;
   const double sy = f.horizon - 0.03 * h;
+  const Pt at = placeFree(
+      f, p, "smoke", {(f.nearLeft ? 0.84 : 0.62) * w, sy}, {0.05 * w, sy, 0.95 * w, sy}, [&](Pt q) {
+        return Box{q.x - 16 * f.s, q.y - 0.36 * h, q.x + 16 * f.s, q.y + 24 * f.s};
+      });
+  const double sx = at.x;
   Surface smoke(w, h);
   {
     Pen sc(smoke);

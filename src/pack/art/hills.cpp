@@ -17,7 +17,7 @@ Colour hillColour(const ScenePlan& p, double nearness) {
 }
 
 std::vector<double> ridgeLine(Rng& rng, const SceneFrame& f, double base, double height,
-                              double sharp) {
+                              double sharp, double peakX) {
   const int peaks = 2 + rng.below(3);
   struct Peak {
     double x, h, w;
@@ -28,6 +28,7 @@ std::vector<double> ridgeLine(Rng& rng, const SceneFrame& f, double base, double
                   rng.uniform(0.1, 0.24) * f.w * (1.2 - 0.5 * sharp)});
   }
   ps[0].h = height;
+  if (peakX >= 0) ps[0].x = peakX;
   Noise1 noise(rng);
   const double roll = rng.uniform(0, 100);
   std::vector<double> y(f.w / 4 + 2);
@@ -116,7 +117,13 @@ void hillRange(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
     const double t = layers == 1 ? 0.5 : static_cast<double>(i) / (layers - 1);
     const double height = p.mountainHeight * h * (1.0 - 0.45 * t) + 0.04 * h;
     const double base = f.horizon + (p.water == "none" ? 0.02 * h * i : 4 * f.s);
-    const std::vector<double> ridge = ridgeLine(rng, f, base, height, sharp * (1 - 0.4 * t));
+    // Tall far peaks rise on the right, where the sky stays clear of the interface.
+    const double peakX = i == 0 && p.mountainHeight >= 0.4 ? rng.uniform(0.8, 0.9) * w : -1;
+    std::vector<double> ridge = ridgeLine(rng, f, base, height, sharp * (1 - 0.4 * t), peakX);
+    clearOfZones(f, ridge, base);
+    const auto summit = std::min_element(ridge.begin(), ridge.end());
+    const double sx = (summit - ridge.begin()) * 4.0;
+    f.mark("peaks", {sx - 40 * f.s, *summit, sx + 40 * f.s, *summit + 40 * f.s});
     const Surface hill = hillLayer(f, ridge, base, height, hillColour(p, t * 0.7), 0.30 + 0.38 * t,
                                    static_cast<int>((9 - 6 * t) * f.s), snowy, p.seed + i);
     paintSurface(cr, hill, 0, 0);

@@ -43,8 +43,14 @@ void validate(const ScenePlan& p, int w, int h) {
 SceneLayers scene(const ScenePlan& p, int w, int h) {
   validate(p, w, h);
   Rng rng(p.seed * 2654435761u + 17);
-  SceneFrame f{w, h, h / 1080.0, h * rng.uniform(0.57, 0.63), rng.chance(0.5)};
-  if (p.water == "none" && !p.desert) f.horizon = h * rng.uniform(0.68, 0.74);
+  // The horizon stands above the lesson menu's button row, so that what stands on it (a wall,
+  // a temple, a far sail) shows; a tower needs the right-hand bank, clear of the captions.
+  SceneFrame f{w, h, h / 1080.0, h * rng.uniform(0.55, 0.58), rng.chance(0.5)};
+  if (p.water == "none") f.horizon = h * rng.uniform(0.58, 0.6);
+  if (p.tower) f.nearLeft = false;
+  f.keepOut = keepOuts(h);
+  std::vector<SceneElement> elements;
+  f.elements = &elements;
   const bool night = p.time == "night";
   SceneLayers out;
   out.background = paper(w, h, p.seed);
@@ -57,15 +63,20 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
     if (p.desert) {
       dunes(cr, f, rng);
       if (p.water != "none") desertRiver(cr, p, f, rng, sky.sunX);
-      beaconSmoke(cr, f);
+      beaconSmoke(cr, p, f);
     }
     hillRange(cr, p, f, rng);
     farShore(cr, p, f, rng);
     lowland(cr, p, f, rng, sky);
     if (p.bridge) {
-      archBridge(cr, f, (f.nearLeft ? rng.uniform(0.6, 0.7) : rng.uniform(0.3, 0.4)) * w,
-                 f.horizon + 0.09 * h, 0.16 * w,
-                 (night ? kInk.mix(kIndigo, 0.4) : kInk).withAlpha(0.8));
+      const double span = 0.13 * w, y = f.horizon + 0.04 * h;
+      const Pt at = placeFree(f, p, "bridge",
+                              {(f.nearLeft ? rng.uniform(0.6, 0.7) : rng.uniform(0.3, 0.4)) * w, y},
+                              {0.1 * w, y, 0.9 * w, y}, [&](Pt q) {
+                                return Box{q.x - 0.75 * span, q.y - 0.28 * span - 12 * f.s,
+                                           q.x + 0.75 * span, q.y + 6 * f.s};
+                              });
+      archBridge(cr, f, at.x, y, span, (night ? kInk.mix(kIndigo, 0.4) : kInk).withAlpha(0.8));
     }
     if (p.sail && p.boat) {
       // The sail is the moving sprite; the boat stays moored here.
@@ -77,6 +88,13 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
   out.mist = mistBand(f, rng);
   out.mistY = f.horizon - out.mist.height() * 0.6;
   movingSprite(out, p, f, rng, treeTips);
+  for (const SceneElement& e : elements) {
+    if (const InterfaceZone* z = hidingZone(e, f.keepOut)) {
+      throw std::invalid_argument("scene: the " + e.name + " would stand under the " + z->name +
+                                  " of the " + z->screen + " screen");
+    }
+  }
+  out.elements = std::move(elements);
   return out;
 }
 

@@ -2,10 +2,14 @@
 
 // A lesson's painting, composed from its plan: sky, hills, water, shore, mist and a sprite.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "pack/art/surface.h"
+#include "pack/art/zones.h"
 
 namespace shici::pack {
 
@@ -22,6 +26,9 @@ struct ScenePlan {
        bridge = false, temple = false, maple = false, willow = false, flowers = false, snow = false,
        rain = false, desert = false, birds = false;
   std::uint32_t seed = 1;
+  // Where the plan itself puts a key element (sun, moon, birds, sail, boat, bird, wall, temple,
+  // bridge, smoke): its anchor in stage pixels. Unnamed elements are composed into free space.
+  std::map<std::string, std::array<double, 2>> at;
 };
 
 // Layers, back to front: background (opaque), mist (a transparent band that fades out at both
@@ -37,8 +44,12 @@ struct SceneLayers {
   double mistY = 0;        // suggested top of the mist band on the stage
   double movingX = 0;      // suggested top-left of the sprite on the stage
   double movingY = 0;
+  // The key elements and where they stand: all clear of every interface zone.
+  std::vector<SceneElement> elements;
 };
 
+// Throws std::invalid_argument for a plan it cannot paint, and for one whose key element would
+// stand under an interface zone (naming the element, the screen and the zone).
 SceneLayers scene(const ScenePlan& plan, int width = 1920, int height = 1080);
 
 }  // namespace shici::pack

@@ -6,10 +6,13 @@
 
 #include <cairo.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "pack/art/ink.h"
 #include "pack/art/scene.h"
+#include "pack/art/zones.h"
 
 namespace shici::pack::art {
 
@@ -18,7 +21,26 @@ struct SceneFrame {
   double s;        // scale: stage height / 1080
   double horizon;  // where far water or plain meets the hills
   bool nearLeft;   // which side the near bank stands on
+  // The interface zones in this scene's pixels, and the key elements placed so far.
+  std::vector<KeepOut> keepOut = {};
+  std::vector<SceneElement>* elements = nullptr;
+
+  bool isFree(const Box& r) const;
+  void mark(const std::string& name, const Box& r) const;
 };
+
+// ---- Composition (composition.cpp)
+// The rectangle an element covers when its anchor stands at a point.
+using Footprint = std::function<Box(Pt)>;
+Footprint disc(double r);
+// The anchor nearest `preferred`, on a grid over `area`, at which the element stands clear of
+// every interface zone; the plan's own place for it when the plan names one. The element is
+// marked where it goes. When no place is free the preferred one is kept, and the scene's check
+// refuses the plan.
+Pt placeFree(const SceneFrame& f, const ScenePlan& p, const std::string& name, Pt preferred,
+             const Box& area, const Footprint& footprint);
+// Lowers a ridge, keeping its shape, until no point of it stands under an interface zone.
+void clearOfZones(const SceneFrame& f, std::vector<double>& ridge, double base);
 
 // Hills' ink for a plan: pale far, darker near (nearness 0 to 1), tinted by season and time.
 Colour hillColour(const ScenePlan& p, double nearness);
@@ -38,8 +60,9 @@ void birdFlock(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng);
 
 // ---- Hills (hills.cpp)
 // A skyline of peaks: the tallest of a few shaped bumps at each x, roughened by noise.
+// peakX places the tallest peak; below zero, chance does.
 std::vector<double> ridgeLine(Rng& rng, const SceneFrame& f, double base, double height,
-                              double sharp);
+                              double sharp, double peakX = -1);
 void ridgePath(cairo_t* cr, const std::vector<double>& y, double bottom);
 // One layer of hills: a wash darkest at the ridge and fading into mist at the foot, with a
 // darker ridge line, then blurred by distance.
@@ -69,7 +92,7 @@ void temple(cairo_t* cr, const SceneFrame& f, double cx, double groundY, Colour 
 // The town and the temple on the far shore.
 void farShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng);
 // The lone smoke column from a beacon tower: straight, widening as it rises.
-void beaconSmoke(cairo_t* cr, const SceneFrame& f);
+void beaconSmoke(cairo_t* cr, const ScenePlan& p, const SceneFrame& f);
 
 // ---- The near shore (shore.cpp, trees.cpp, weather.cpp)
 // The bank's top edge, from the frame's side down into the water at the bottom.

@@ -60,30 +60,48 @@ void orb(cairo_t* cr, double x, double y, double r, Colour body, double halo) {
 SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const int w = f.w, h = f.h;
   const bool night = p.time == "night";
-  // Moon and sun sit on the side away from the near bank.
-  const double skyX = f.nearLeft ? rng.uniform(0.66, 0.82) : rng.uniform(0.18, 0.34);
+  // Moon and sun sit on the side away from the near bank, in free sky.
+  SkyBodies out;
+  out.skyX = f.nearLeft ? rng.uniform(0.66, 0.82) : rng.uniform(0.18, 0.34);
+  const Box sky{0.05 * w, 0.1 * h, 0.95 * w, f.horizon - 0.08 * h};
   if (p.moon) {
-    orb(cr, skyX * w, h * rng.uniform(0.13, 0.2), 50 * f.s, kGoldOchre.withAlpha(0.95),
-        night ? 0.35 : 0.15);
+    const double r = 50 * f.s;
+    const Pt at = placeFree(f, p, "moon", {out.skyX * w, h * rng.uniform(0.13, 0.2)}, sky, disc(r));
+    orb(cr, at.x, at.y, r, kGoldOchre.withAlpha(0.95), night ? 0.35 : 0.15);
+    out.skyX = at.x / w;
   }
   const double sunR = (p.desert ? 66 : 46) * f.s;
-  const double sunY = p.desert           ? f.horizon - sunR * 1.25
-                      : p.time == "dusk" ? f.horizon - h * 0.12
-                                         : h * rng.uniform(0.14, 0.22);
-  const double sunX = (p.moon ? 1 - skyX : skyX) * w;
-  if (p.sun) orb(cr, sunX, sunY, sunR, kSealRed.withAlpha(0.85), 0.12);
-  return {skyX, sunX};
+  // A desert or dusk sun stands low, at its height; a day sun anywhere in free sky.
+  const bool low = p.desert || p.time == "dusk";
+  const double sunY = p.desert ? f.horizon - sunR * 1.25
+                      : low    ? f.horizon - h * 0.12
+                               : h * rng.uniform(0.14, 0.22);
+  out.sunX = (p.moon ? 1 - out.skyX : out.skyX) * w;
+  if (p.sun) {
+    const Box area = low ? Box{sky.x0, sunY, sky.x1, sunY} : sky;
+    const Pt at = placeFree(f, p, "sun", {out.sunX, sunY}, area, disc(sunR));
+    orb(cr, at.x, at.y, sunR, kSealRed.withAlpha(0.85), 0.12);
+    out.sunX = at.x;
+  }
+  return out;
 }
 
 void birdFlock(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const int w = f.w, h = f.h;
   const bool night = p.time == "night";
-  const double bx = rng.uniform(0.3, 0.6) * w, by = h * rng.uniform(0.18, 0.3);
   const int n = 5 + rng.below(4);
+  const double spread = 34 * f.s, dip = 14 * f.s;
+  const Footprint flock = [&](Pt c) {
+    return Box{c.x - 20 * f.s, c.y - 14 * f.s, c.x + (n - 1) * spread + 20 * f.s,
+               c.y + (n / 2.0 + 0.5) * dip + 10 * f.s};
+  };
+  const Box sky{0.05 * w, 0.1 * h, 0.8 * w, f.horizon - 0.15 * h};
+  const Pt at =
+      placeFree(f, p, "birds", {rng.uniform(0.3, 0.6) * w, h * rng.uniform(0.18, 0.3)}, sky, flock);
   for (int i = 0; i < n; ++i) {
     const double k = i - n / 2.0;
-    birdMark(cr, bx + i * 34 * f.s + rng.uniform(-6, 6) * f.s,
-             by + std::abs(k) * 14 * f.s + rng.uniform(-5, 5) * f.s, 12 * f.s,
+    birdMark(cr, at.x + i * spread + rng.uniform(-6, 6) * f.s,
+             at.y + std::abs(k) * dip + rng.uniform(-5, 5) * f.s, 12 * f.s,
              (night ? kPaper : kInk).withAlpha(0.6));
   }
 }

@@ -108,13 +108,21 @@ void movingSprite(SceneLayers& out, const ScenePlan& p, const SceneFrame& f, Rng
   const bool night = p.time == "night";
   if (p.sail || p.boat) {
     const bool sail = p.sail;
-    const double len = (sail ? 130 : 190) * f.s;
+    const double len = (sail ? 130 : 170) * f.s;
     const int sw = static_cast<int>(len * 1.25), sh = static_cast<int>(len * (sail ? 1.35 : 0.75));
     out.moving = Surface(sw, sh);
     boatShape(Pen(out.moving), len * 0.08, sh - len * 0.3, len, night, sail);
     out.movingKind = sail ? "sail" : "boat";
-    out.movingX = (f.nearLeft ? 0.42 : 0.22) * w;
-    out.movingY = f.horizon + (sail ? 0.05 : 0.16) * h - (sh - len * 0.3);
+    // It comes to rest on the far water, above the lesson menu's buttons.
+    const double hull = f.horizon + (sail ? 0.025 : 0.035) * h;
+    const double top = sail ? 1.1 : 0.45;
+    const Pt at = placeFree(
+        f, p, out.movingKind, {(f.nearLeft ? 0.42 : 0.22) * w, hull},
+        {0.02 * w, hull, 0.85 * w, hull}, [&](Pt q) {
+          return Box{q.x + 0.08 * len, q.y - top * len, q.x + 1.18 * len, q.y + 0.14 * len};
+        });
+    out.movingX = at.x;
+    out.movingY = hull - (sh - len * 0.3);
   } else if (p.maple || p.flowers) {
     const int size = static_cast<int>(56 * f.s);
     out.moving = Surface(size, size);
@@ -141,8 +149,12 @@ void movingSprite(SceneLayers& out, const ScenePlan& p, const SceneFrame& f, Rng
     birdMark(Pen(out.moving), sw * 0.48, sh * 0.7, 24 * f.s,
              (night ? kPaper : kInk).withAlpha(0.75));
     out.movingKind = "bird";
-    out.movingX = 0.1 * w;
-    out.movingY = 0.2 * h;
+    const Pt at = placeFree(f, p, "bird", {0.1 * w, 0.2 * h},
+                            {0.02 * w, 0.1 * h, 0.9 * w, f.horizon - 0.15 * h}, [&](Pt q) {
+                              return Box{q.x, q.y, q.x + sw, q.y + sh};
+                            });
+    out.movingX = at.x;
+    out.movingY = at.y;
   } else {
     const int sw = static_cast<int>(420 * f.s), sh = static_cast<int>(110 * f.s);
     out.moving = Surface(sw, sh);
