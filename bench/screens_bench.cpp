@@ -47,7 +47,7 @@ class Frame {
 bool drawChanges(Stage& stage, cairo_t* cr) {
   Rect region;
   bool full = false;
-  if (!DisplayObject::takeDirtyRegion(&region, &full)) return false;
+  if (!stage.takeDamage(&region, &full)) return false;
   cairo_save(cr);
   if (!full) {
     cairo_rectangle(cr, std::floor(region.x), std::floor(region.y), std::ceil(region.w) + 1,
@@ -138,7 +138,7 @@ void BM_ScreensLessonMenuOpeningTick(benchmark::State& state) {
       app.reset();
       app = std::make_unique<OpenApp>();
       app->run("wait 2000\nclick main/a9\nwait 1\n");
-      DisplayObject::takeDirty();
+      drawChanges(app->stage(), cr);
       app->stage().render(cr);
       tick = 0;
       state.ResumeTiming();

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace shici {
+#include "runtime/display_root.h"
 
-namespace {
-// What changed since the last frame was drawn.
-struct Damage {
-  bool any = true;
-  bool full = true;
-  Rect region;
-} g_damage;
-}  // namespace
+namespace shici {
 
 // ---- Image ----
 
@@ -40,36 +33,24 @@ int Image::alphaAt(int x, int y) const {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::markDirty() {
-  g_damage.any = true;
-  g_damage.full = true;
+DisplayRoot* DisplayObject::root() const {
+  const DisplayObject* top = this;
+  while (top->parent_) top = top->parent_;
+  return const_cast<DisplayObject*>(top)->asRoot();
 }
 
-void DisplayObject::markDirty(const Rect& stage) {
-  if (stage.empty()) return;
-  g_damage.any = true;
-  if (!g_damage.full) g_damage.region = g_damage.region.united(stage);
-}
-
-bool DisplayObject::takeDirty() {
-  Rect region;
-  bool full = false;
-  return takeDirtyRegion(&region, &full);
-}
-
-bool DisplayObject::takeDirtyRegion(Rect* region, bool* full) {
-  bool any = g_damage.any;
-  *full = g_damage.full;
-  *region = g_damage.region;
-  g_damage = Damage{false, false, Rect{}};
-  return any;
-}
-
-void DisplayObject::invalidate() const {
+void DisplayObject::invalidate() {
+  DisplayRoot* tree = root();
+  if (!tree) return;  // not on show: nothing to draw again
+  changedAt_ = tree->countChange();
   Rect r = globalTransform().apply(localBounds());
   if (r.empty()) return;
   constexpr double kMargin = 6;
-  markDirty(Rect{r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin});
+  tree->markChanged(Rect{r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin});
+}
+
+void DisplayObject::invalidateAll() {
+  if (DisplayRoot* tree = root()) tree->markAllChanged();
 }
 
 void DisplayObject::setVisible(bool v) {
@@ -154,7 +135,7 @@ void Container::addChildAt(DisplayPtr child, std::size_t index) {
   if (child->parent_) child->parent_->removeChild(child.get());
   index = std::min(index, children_.size());
   child->parent_ = this;
-  const DisplayObject* added = child.get();
+  DisplayObject* added = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   added->invalidate();
 }
@@ -171,10 +152,10 @@ bool Container::removeChild(const DisplayObject* child) {
 }
 
 void Container::removeAllChildren() {
+  invalidateAll();
   auto old = std::move(children_);
   children_.clear();
   for (auto& c : old) c->parent_ = nullptr;
-  markDirty();
 }
 
 DisplayPtr Container::childByName(std::string_view name) const {
@@ -200,15 +181,37 @@ Rect Container::localBounds() const {
 }
 
 void Container::draw(cairo_t* cr, double alpha) const {
+  DrawWalk all;
+  drawChildren(cr, alpha, all);
+}
+
+void Container::drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const {
   for (auto& c : children_) {
     if (!c->visible() || c->alpha() <= 0) continue;
+    const std::size_t count = walk.at++;
+    const auto* box = dynamic_cast<const Container*>(c.get());
+    if (!box && (count < walk.from || count >= walk.to)) continue;
+    if (count >= walk.to) return;
     cairo_save(cr);
     Affine t = c->localTransform();
     cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
     cairo_transform(cr, &m);
-    c->draw(cr, alpha * c->alpha());
+    if (box)
+      box->drawChildren(cr, alpha * c->alpha(), walk);
+    else
+      c->draw(cr, alpha * c->alpha());
     cairo_restore(cr);
   }
+}
+
+bool Container::visitShown(const std::function<bool(const DisplayObject&)>& visit) const {
+  for (auto& c : children_) {
+    if (!c->visible() || c->alpha() <= 0) continue;
+    if (!visit(*c)) return false;
+    if (const auto* box = dynamic_cast<const Container*>(c.get()); box && !box->visitShown(visit))
+      return false;
+  }
+  return true;
 }
 
 namespace {
@@ -334,16 +337,6 @@ void Button::draw(cairo_t* cr, double alpha) const {
   cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
   cairo_transform(cr, &m);
   look->draw(cr, alpha * look->alpha());
-  cairo_restore(cr);
-}
-
-void renderTree(const DisplayObject& root, cairo_t* cr) {
-  if (!root.visible()) return;
-  cairo_save(cr);
-  Affine t = root.localTransform();
-  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-  cairo_transform(cr, &m);
-  root.draw(cr, root.alpha());
   cairo_restore(cr);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,16 @@
 namespace shici {
 
 class Container;
+class DisplayRoot;
 class Module;
+
+// A walk over a tree in drawing order: every object shown (visible, not fully transparent)
+// is counted once, before its children. A draw may cover only the objects counted in
+// [from, to); containers draw nothing of their own.
+struct DrawWalk {
+  std::size_t from = 0, to = SIZE_MAX;
+  std::size_t at = 0;  // the count of the next object
+};
 
 // A decoded bitmap: a cairo image surface in premultiplied ARGB32.
 class Image {
@@ -97,21 +107,20 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual void draw(cairo_t* cr, double alpha) const {}
 
   // Marks where the object stands as changed, shown or not (a few pixels wider, for ink that
-  // strays past its box).
-  void invalidate() const;
+  // strays past its box), on the tree's root. Changes made through this class's mutators
+  // mark their own rectangle.
+  void invalidate();
+  // Marks everything on the tree's root as changed.
+  void invalidateAll();
+  // When the object last changed, in its tree's count of changes (0: not since it joined).
+  std::uint64_t changedAt() const { return changedAt_; }
 
-  // The picture changed: everywhere, or within a rectangle of the stage. Changes made through
-  // this class's mutators mark their own rectangle.
-  static void markDirty();
-  static void markDirty(const Rect& stage);
-  // Whether anything changed since the last take; clears the record.
-  static bool takeDirty();
-  // The same, with where: `*full` when everything must be drawn again, else `*region` (stage
-  // coordinates) holds every change.
-  static bool takeDirtyRegion(Rect* region, bool* full);
+  // The root of the tree the object stands in, or null when it stands in none.
+  DisplayRoot* root() const;
 
  protected:
   friend class Container;
+  virtual DisplayRoot* asRoot() { return nullptr; }
   Container* parent_ = nullptr;
 
  private:
@@ -126,6 +135,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool visible_ = true;
   double x_ = 0, y_ = 0, sx_ = 1, sy_ = 1, rotation_ = 0, alpha_ = 1;
   std::vector<Wiring> clickHandlers_;
+  std::uint64_t changedAt_ = 0;
 };
 
 using DisplayPtr = std::shared_ptr<DisplayObject>;
@@ -145,6 +155,12 @@ class Container : public DisplayObject {
 
   Rect localBounds() const override;
   void draw(cairo_t* cr, double alpha) const override;
+  // Draws the children whose counts fall in the walk's range, moving the walk on past
+  // every object shown below this container.
+  void drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const;
+  // Visits every object shown below this container in drawing order, until `visit` says
+  // false; returns false when it did.
+  bool visitShown(const std::function<bool(const DisplayObject&)>& visit) const;
   void setPointerState(int state) override {}
 
   // The topmost shown object under a stage point, searching children from the top.
@@ -184,8 +200,5 @@ class Button : public DisplayObject {
   Rect hit_;
   State state_ = kUp;
 };
-
-// Renders a whole tree onto `cr`, whose current matrix maps stage to surface pixels.
-void renderTree(const DisplayObject& root, cairo_t* cr);
 
 }  // namespace shici

@@ -44,7 +44,7 @@ class Stage::Scope {
 Stage::Stage(StageOptions options, const ClassRegistry& classes)
     : options_(std::move(options)),
       classes_(classes),
-      root_(std::make_shared<Container>()),
+      root_(std::make_shared<DisplayRoot>()),
       pointer_(*root_) {
   if (!options_.audio) options_.audio = AudioEngine::createVirtual();
   rootHost_ = std::make_shared<ModuleHost>(*this, nullptr);
@@ -284,15 +284,19 @@ void Stage::pointerUp(Point p) {
 // ---- output ----
 
 void Stage::render(cairo_t* cr) {
-  // Paper shows wherever no module draws.
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 0xF4 / 255.0, 0xEC / 255.0, 0xD8 / 255.0);
-  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
-  cairo_fill(cr);
-  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
-  cairo_clip(cr);
-  renderTree(*root_, cr);
-  cairo_restore(cr);
+  noteFonts();
+  root_->render(cr);
+}
+
+bool Stage::takeDamage(Rect* region, bool* full) {
+  noteFonts();
+  return root_->takeDamage(region, full);
+}
+
+void Stage::noteFonts() {
+  if (fonts_->generation() == fontGeneration_) return;
+  fontGeneration_ = fonts_->generation();
+  root_->markAllChanged();
 }
 
 void Stage::trace(std::string_view text) {

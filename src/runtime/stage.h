@@ -22,6 +22,7 @@
 #include "runtime/broadcast.h"
 #include "runtime/class_registry.h"
 #include "runtime/display.h"
+#include "runtime/display_root.h"
 #include "runtime/module.h"
 #include "runtime/pointer_input.h"
 #include "runtime/scheduler.h"
@@ -68,6 +69,9 @@ class Stage {
   double tickTime(std::uint64_t k) const { return openedAt_ + k * kFrameMs; }
   // Draws the stage; `cr`'s matrix maps stage coordinates to the surface.
   void render(cairo_t* cr);
+  // What changed since the last take: false when nothing did; else `*full` when everything
+  // must be drawn again, or the stage rectangle `*region` that holds every change.
+  bool takeDamage(Rect* region, bool* full);
 
   // ---- entries into module code from outside ----
   // Pointer input in stage coordinates.
@@ -126,7 +130,10 @@ class Stage {
 
   StageOptions options_;
   const ClassRegistry& classes_;
-  std::shared_ptr<Container> root_;
+  void noteFonts();  // text blocks draw differently once their fonts come or go
+
+  std::shared_ptr<DisplayRoot> root_;
+  std::uint64_t fontGeneration_ = 0;
   std::shared_ptr<ModuleHost> rootHost_;
   std::unique_ptr<text::FontLibrary> fonts_;
   std::unique_ptr<Loader> loader_;

@@ -42,7 +42,9 @@ TEST(Damage, DrawingWhatChangedEqualsDrawingEverything) {
   Stage& stage = app.stage();
   Canvas kept, whole;
   kept.draw(stage, nullptr);
-  DisplayObject::takeDirty();
+  Rect region;
+  bool full = false;
+  stage.takeDamage(&region, &full);
 
   // Each step is a robot line, then a number of ticks checked one by one.
   const std::pair<const char*, int> steps[] = {
@@ -68,10 +70,7 @@ TEST(Damage, DrawingWhatChangedEqualsDrawingEverything) {
     ASSERT_TRUE(app.run(line)) << line;
     for (int t = 0; t <= ticks; ++t) {
       if (t > 0) stage.advanceTo(stage.tickTime(stage.ticks() + 1));
-      Rect region;
-      bool full = false;
-      if (DisplayObject::takeDirtyRegion(&region, &full))
-        kept.draw(stage, full ? nullptr : &region);
+      if (stage.takeDamage(&region, &full)) kept.draw(stage, full ? nullptr : &region);
       whole.draw(stage, nullptr);
       ASSERT_TRUE(kept.same(whole)) << "after \"" << line << "\" and " << t << " ticks";
       ++checked;

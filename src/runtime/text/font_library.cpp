@@ -5,8 +5,6 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
-#include "runtime/display.h"
-
 namespace shici::text {
 
 namespace {
@@ -97,7 +95,6 @@ bool FontLibrary::add(const std::string& family,
   fonts_[family] = std::move(font);
   owners_[family] = owner;
   ++generation_;
-  DisplayObject::markDirty();  // blocks waiting for this font can now be drawn
   return true;
 }
 

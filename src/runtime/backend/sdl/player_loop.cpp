@@ -35,7 +35,7 @@ class PlayerLoop {
       // Taken first: the record must be cleared on every pass, also when a redraw is due anyway.
       Rect region;
       bool full = false;
-      const bool changed = DisplayObject::takeDirtyRegion(&region, &full);
+      const bool changed = stage_.takeDamage(&region, &full);
       if (changed || redraw_) {
         window_.render(stage_, redraw_ || full ? nullptr : &region);
         redraw_ = false;
