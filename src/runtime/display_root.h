@@ -1,12 +1,14 @@
 #pragma once
 
 // The root of a display tree, owned by the stage: the record of what changed since the last
-// frame (the damage region), and the drawing of the whole tree over the stage's paper.
+// frame (the damage region), and the drawing of the whole tree over the stage's paper,
+// through the backdrop that keeps the tree's unchanging bottom from frame to frame.
 
 #include <cairo.h>
 
 #include <cstdint>
 
+#include "runtime/backdrop.h"
 #include "runtime/display.h"
 #include "runtime/geometry.h"
 
@@ -31,6 +33,8 @@ class DisplayRoot final : public Container {
   // Draws the stage: the paper wherever no object draws, then the tree, clipped to the
   // stage. `cr`'s matrix maps stage coordinates to the surface; its clip limits the drawing.
   void render(cairo_t* cr);
+  // Drawn through the backdrop (the default), or every object every time.
+  void useBackdrop(bool on) { useBackdrop_ = on; }
 
  private:
   DisplayRoot* asRoot() override { return this; }
@@ -39,6 +43,8 @@ class DisplayRoot final : public Container {
   Rect region_;
   std::uint64_t changes_ = 0;
   std::uint64_t everything_ = 0;  // how many times everything changed at once
+  bool useBackdrop_ = true;
+  Backdrop backdrop_;
 };
 
 }  // namespace shici

@@ -1,0 +1,153 @@
+#include "runtime/backdrop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runtime/display.h"
+#include "runtime/stage_format.h"
+
+namespace shici {
+namespace {
+
+// Draws the objects of `root` whose counts fall in [from, to), as a whole redraw would.
+void drawRange(const Container& root, cairo_t* cr, std::size_t from, std::size_t to) {
+  cairo_save(cr);
+  Affine t = root.localTransform();
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(cr, &m);
+  DrawWalk walk{from, to};
+  root.drawChildren(cr, root.alpha(), walk);
+  cairo_restore(cr);
+}
+
+bool whole(double v) {
+  return std::abs(v - std::round(v)) < 1e-6;
+}
+
+}  // namespace
+
+void paintPaper(cairo_t* cr) {
+  cairo_set_source_rgb(cr, 0xF4 / 255.0, 0xEC / 255.0, 0xD8 / 255.0);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
+  cairo_clip(cr);
+}
+
+Backdrop::~Backdrop() {
+  clear();
+}
+
+void Backdrop::clear() {
+  if (picture_) cairo_surface_destroy(picture_);
+  picture_ = nullptr;
+  drawn_.clear();
+  drawn_.shrink_to_fit();
+}
+
+bool Backdrop::Key::operator==(const Key& o) const {
+  return width == o.width && height == o.height && format == o.format &&
+         std::memcmp(&matrix, &o.matrix, sizeof matrix) == 0;
+}
+
+// An upright image surface on which the stage covers whole pixels: the picture is then
+// pixel for pixel what drawing on `cr` itself gives. `box` gets the stage in device pixels.
+bool Backdrop::fits(cairo_t* cr, Key* key, int box[4]) const {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  if (ox != 0 || oy != 0) return false;
+  key->width = cairo_image_surface_get_width(target);
+  key->height = cairo_image_surface_get_height(target);
+  key->format = cairo_image_surface_get_format(target);
+  if (key->format != CAIRO_FORMAT_ARGB32 && key->format != CAIRO_FORMAT_RGB24) return false;
+  cairo_get_matrix(cr, &key->matrix);
+  const cairo_matrix_t& m = key->matrix;
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
+  const double x0 = m.x0, y0 = m.y0, x1 = m.x0 + m.xx * kStageWidth,
+               y1 = m.y0 + m.yy * kStageHeight;
+  if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1)) return false;
+  box[0] = int(std::lround(x0)), box[1] = int(std::lround(y0));
+  box[2] = int(std::lround(x1)), box[3] = int(std::lround(y1));
+  return box[0] >= 0 && box[1] >= 0 && box[2] <= key->width && box[3] <= key->height;
+}
+
+bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
+                      std::uint64_t everything) {
+  Key key;
+  int box[4];
+  if (!fits(cr, &key, box)) return false;
+
+  // The objects shown now in drawing order; the first that changed since the last frame.
+  std::vector<const DisplayObject*> shown;
+  shown.reserve(drawn_.size() + 64);
+  std::size_t still = SIZE_MAX;
+  root.visitShown([&](const DisplayObject& o) {
+    if (still == SIZE_MAX && o.changedAt() > lastFrame_) still = shown.size();
+    shown.push_back(&o);
+    return true;
+  });
+  if (still == SIZE_MAX) still = shown.size();
+  lastFrame_ = changes;
+
+  // How many objects of the picture are still there, in order, as they were drawn.
+  std::size_t kept = 0;
+  const bool same = picture_ && key == key_ && everything == everything_;
+  if (same) {
+    while (kept < drawn_.size() && kept < shown.size() && drawn_[kept] == shown[kept] &&
+           shown[kept]->changedAt() <= drawnAt_)
+      ++kept;
+  }
+  if (!same || kept < drawn_.size()) {
+    // Drawn again from the paper up.
+    if (!picture_ || !(key == key_)) {
+      if (picture_) cairo_surface_destroy(picture_);
+      picture_ = cairo_image_surface_create(key.format, key.width, key.height);
+      if (cairo_surface_status(picture_) != CAIRO_STATUS_SUCCESS) {
+        clear();
+        return false;
+      }
+    }
+    key_ = key;
+    everything_ = everything;
+    drawn_.clear();
+    kept = 0;
+    cairo_t* pc = cairo_create(picture_);
+    cairo_set_matrix(pc, &key.matrix);
+    paintPaper(pc);
+    cairo_destroy(pc);
+  }
+  // Objects that stood still since the last frame join the picture.
+  if (still > kept) {
+    cairo_t* pc = cairo_create(picture_);
+    cairo_set_matrix(pc, &key.matrix);
+    cairo_rectangle(pc, 0, 0, kStageWidth, kStageHeight);
+    cairo_clip(pc);
+    drawRange(root, pc, kept, still);
+    cairo_destroy(pc);
+    cairo_surface_flush(picture_);
+    drawn_.assign(shown.begin(), shown.begin() + std::ptrdiff_t(still));
+    drawnAt_ = changes;
+  }
+
+  copyTo(cr, box);
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
+  cairo_clip(cr);
+  drawRange(root, cr, drawn_.size(), SIZE_MAX);
+  cairo_restore(cr);
+  return true;
+}
+
+void Backdrop::copyTo(cairo_t* cr, const int box[4]) const {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, picture_, 0, 0);
+  cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace shici
