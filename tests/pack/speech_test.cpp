@@ -144,12 +144,13 @@ TEST(LayOut, SegmentsRestAtLeastAStopAndCuesFallInTheSilence) {
 // Lesson 1's reading as packed: its rows hold a stop (。) inside them, and the rest between
 // two segments is still the longer; every cue falls 150–210 ms into the silence after its
 // segment.
-TEST_F(SpeechTest, TheReadingRestsLongerBetweenSegmentsThanInsideARow) {
+TEST_F(SpeechTest, LessonOneRestsLongerBetweenSegmentsThanInsideARowAndListsAllItSays) {
   Lesson lesson;
   ASSERT_TRUE(readLesson(shici::testing::lessonPath(1), &lesson, nullptr));
   lesson.folder = "/nonexistent";  // no recordings: everything synthesized
   std::mutex lock;
-  const SegmentTimeline t = makeLessonAudio(lesson, *speaker, lock).reading;
+  const LessonAudio audio = makeLessonAudio(lesson, *speaker, lock);
+  const SegmentTimeline& t = audio.reading;
   const std::vector<float>& x = t.track.samples;
   const double rate = t.track.rate;
   auto sampleAt = [&](int frame) {
@@ -178,6 +179,18 @@ TEST_F(SpeechTest, TheReadingRestsLongerBetweenSegmentsThanInsideARow) {
   }
   EXPECT_GE(longestInside, Speaker::kStopPauseMs);  // the row's own 。 is there
   EXPECT_GE(shortestBetween, longestInside);
+
+  // The proofreading listing has everything said: each segment, the poem read to music, and
+  // every prose sentence, each with what the engine was handed.
+  const std::size_t sentences = lesson.texts.narration.size() + lesson.texts.rendering.size() +
+                                lesson.texts.appreciation.size();
+  ASSERT_EQ(audio.spoken.size(), t.labels.size() + 1 + sentences);
+  for (const SpokenText& s : audio.spoken) {
+    EXPECT_FALSE(s.handed.empty()) << s.what;
+    EXPECT_FALSE(s.voices.empty()) << s.what;
+  }
+  EXPECT_EQ(audio.spoken.back().what,
+            "appreciation, sentence " + std::to_string(lesson.texts.appreciation.size()));
 }
 
 TEST(MusicTest, SoundsHaveTheirLengthsAndStayInRange) {
