@@ -114,7 +114,9 @@ void decode(Asset& a) {
                          std::size_t(a.image->height());
       break;
     case Asset::Kind::kSound:
-      a.sound = decodeSound(*a.bytes, &a.why);
+      // What the stream promised, with a little room for resampling; a stream that holds
+      // more than its pages say stops there.
+      a.sound = decodeSound(*a.bytes, &a.why, a.promised + a.promised / 16 + (64u << 10));
       a.ok = a.sound != nullptr;
       if (a.ok) a.decodedBytes = a.sound->samples.size() * sizeof(float);
       break;
@@ -167,10 +169,10 @@ bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& 
     return false;
   };
   std::size_t promised = 0;
-  for (const Asset& a : assets) {
-    const std::size_t p = promise(a);
-    if (p > budget || promised + p > budget) return tooMuch();
-    promised += p;
+  for (Asset& a : assets) {
+    a.promised = promise(a);
+    if (a.promised > budget || promised + a.promised > budget) return tooMuch();
+    promised += a.promised;
   }
   (runAll ? runAll : RunAll(runInOrder))(assets.size(), [&](std::size_t k) { decode(assets[k]); });
   std::size_t decoded = 0;

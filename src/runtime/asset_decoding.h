@@ -30,6 +30,7 @@ struct Asset {
   // Results.
   std::shared_ptr<const Image> image;      // kBitmap
   std::shared_ptr<const SoundData> sound;  // kSound
+  std::size_t promised = 0;                // decoded bytes, as its header says
   std::size_t decodedBytes = 0;
   bool ok = false;
   std::string why;  // when not ok

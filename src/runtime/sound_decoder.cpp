@@ -80,7 +80,8 @@ void appendStereo(const float* in, std::size_t frames, int channels, std::vector
   }
 }
 
-std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std::string* error) {
+std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std::string* error,
+                                        std::size_t maxBytes) {
   if (bytes.empty()) {
     setError(error, "empty sound data");
     return nullptr;
@@ -104,7 +105,11 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
     return nullptr;
   }
 
-  const std::size_t maxFrames = std::size_t(kMaxSeconds * info.samplerate);
+  // Frames at the stream's rate: within the length limit, and within `maxBytes` once at
+  // 48 kHz.
+  const double share = double(maxBytes) / sizeof(float) / (info.channels == 1 ? 1 : 2) *
+                       info.samplerate / SoundData::kRate;
+  const std::size_t maxFrames = std::size_t(std::min(kMaxSeconds * info.samplerate, share));
   constexpr std::size_t kChunk = 4096;
   std::vector<float> chunk(kChunk * info.channels);
   // Mono stays mono; anything wider is folded to stereo.
@@ -120,7 +125,10 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
     else
       appendStereo(chunk.data(), std::size_t(got), info.channels, &samples);
     if (samples.size() / channels > maxFrames) {
-      setError(error, "sound longer than " + std::to_string(int(kMaxSeconds / 60)) + " minutes");
+      setError(error,
+               share < kMaxSeconds * info.samplerate
+                   ? "sound decodes to more than its allowance"
+                   : "sound longer than " + std::to_string(int(kMaxSeconds / 60)) + " minutes");
       return nullptr;
     }
   }
@@ -140,9 +148,9 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
 }  // namespace
 
 std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
-                                             std::string* error) {
+                                             std::string* error, std::size_t maxBytes) {
   try {
-    return decode(bytes, error);
+    return decode(bytes, error, maxBytes);
   } catch (const std::bad_alloc&) {
     setError(error, "out of memory while decoding sound");
   } catch (const std::exception& e) {

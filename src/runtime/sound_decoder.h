@@ -2,6 +2,7 @@
 
 // Decoding a sound asset (Ogg Vorbis or WAV, through libsndfile) into the mixer's form.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,9 +14,10 @@ namespace shici {
 
 // Decodes at 48 kHz: mono stays mono, two or more channels become stereo. The container is
 // checked whole first, so a damaged file is refused rather than played with a hole. Safe
-// to call on the loader thread. Returns null and sets `error` on failure.
+// to call on the loader thread. Returns null and sets `error` on failure, also when the
+// decoded samples would take more than `maxBytes`.
 std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
-                                             std::string* error);
+                                             std::string* error, std::size_t maxBytes = SIZE_MAX);
 // Reads and decodes a WAV or Ogg Vorbis source file (for the content compiler).
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error);
 
