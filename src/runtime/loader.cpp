@@ -6,6 +6,13 @@
 
 namespace shici {
 
+namespace {
+
+constexpr std::size_t kMaxPrefetched = 3;                  // modules read ahead at a time
+constexpr std::size_t kMaxPrefetchedBytes = 192ull << 20;  // decoded bytes they may hold
+
+}  // namespace
+
 // Threads that join the loader thread in decoding one module's assets.
 class Loader::Crew {
  public:
@@ -97,11 +104,23 @@ void Loader::request(std::uint64_t ticket, std::string path) {
 void Loader::prefetch(std::string path) {
   {
     std::lock_guard lock(mutex_);
-    if (prefetched_.count(path)) return;
+    // Each module once, and a few at a time: read-ahead is a help, never a cost that grows.
+    if (prefetched_.count(path) || prefetched_.size() >= kMaxPrefetched) return;
     prefetched_[path];
     queue_.emplace_back(0, std::move(path));
   }
   wake_.notify_one();
+}
+
+std::size_t Loader::heldBytes() const {
+  std::size_t held = 0;
+  for (auto& [path, p] : prefetched_)
+    if (p.data) held += p.data->decodedBytes;
+  return held;
+}
+
+void Loader::dropPrefetched() {
+  for (auto& [path, p] : prefetched_) p.data.reset();
 }
 
 std::int64_t Loader::stampOf(const std::string& path) const {
@@ -140,34 +159,16 @@ void Loader::run() {
     }
     Result r;
     r.ticket = job.first;
-    r.path = job.second;
-    std::string full = (std::filesystem::path(appFolder_) / job.second).string();
-    bool fromPrefetch = false;
-    if (r.ticket != 0) {
-      std::lock_guard lock(mutex_);
-      auto it = prefetched_.find(r.path);
-      if (it != prefetched_.end() && it->second.done && it->second.stamp == stampOf(r.path)) {
-        r.data = std::move(it->second.data);
-        r.error = std::move(it->second.error);
-        fromPrefetch = r.data != nullptr;
-      }
-      if (it != prefetched_.end() && it->second.done) prefetched_.erase(it);
-    }
-    if (!fromPrefetch) {
-      std::int64_t stamp = stampOf(r.path);
-      r.data =
-          readModuleFile(full, classes_, &r.error,
-                         [this](std::size_t count, const std::function<void(std::size_t)>& job) {
-                           crew_->runAll(count, job);
-                         });
-      if (r.ticket == 0) {
-        std::lock_guard lock(mutex_);
-        Prefetched& p = prefetched_[r.path];
-        p.data = std::move(r.data);
-        p.error = std::move(r.error);
-        p.stamp = stamp;
-        p.done = true;
-      }
+    r.path = std::move(job.second);
+    // Nothing may leave this thread: whatever goes wrong is the file's refusal.
+    try {
+      serve(r);
+    } catch (const std::bad_alloc&) {
+      r.data.reset();
+      r.error = kOutOfMemory;
+    } catch (const std::exception& e) {
+      r.data.reset();
+      r.error = std::string("it cannot be read (") + e.what() + ")";
     }
     {
       std::lock_guard lock(mutex_);
@@ -175,6 +176,46 @@ void Loader::run() {
       --busy_;
     }
     done_.notify_all();
+  }
+}
+
+void Loader::serve(Result& r) {
+  if (r.ticket != 0) {
+    std::lock_guard lock(mutex_);
+    auto it = prefetched_.find(r.path);
+    if (it != prefetched_.end() && it->second.done) {
+      const bool fresh = it->second.data && it->second.stamp == stampOf(r.path);
+      if (fresh) r.data = std::move(it->second.data);
+      prefetched_.erase(it);
+      if (fresh) return;
+    } else if (it != prefetched_.end()) {
+      it->second.abandoned = true;  // read here; the read-ahead keeps nothing
+    }
+  }
+  const std::string full = (std::filesystem::path(appFolder_) / r.path).string();
+  const std::int64_t stamp = stampOf(r.path);
+  const RunAll runAll = [this](std::size_t count, const std::function<void(std::size_t)>& job) {
+    crew_->runAll(count, job);
+  };
+  r.data = readModuleFile(full, classes_, &r.error, runAll);
+  if (!r.data && r.ticket != 0 && r.error == kOutOfMemory) {
+    // What was read ahead goes first when memory is short.
+    {
+      std::lock_guard lock(mutex_);
+      dropPrefetched();
+    }
+    r.error.clear();
+    r.data = readModuleFile(full, classes_, &r.error, runAll);
+  }
+  if (r.ticket == 0) {
+    std::lock_guard lock(mutex_);
+    Prefetched& p = prefetched_[r.path];
+    p.done = true;
+    p.stamp = stamp;
+    if (!p.abandoned && r.data && heldBytes() + r.data->decodedBytes <= kMaxPrefetchedBytes)
+      p.data = std::move(r.data);
+    if (p.abandoned) prefetched_.erase(r.path);
+    r.data.reset();
   }
 }
 

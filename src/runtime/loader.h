@@ -36,7 +36,8 @@ class Loader {
 
   void request(std::uint64_t ticket, std::string path);
   // Reads a module in the background ahead of its load; a later request for the same path
-  // takes the result at once. A file that changed in between is read again.
+  // takes the result at once. A file that changed in between is read again. A few modules
+  // at a time, each once; what was read ahead is dropped first when memory runs short.
   void prefetch(std::string path);
   // Results that are ready; with `wait`, first waits until every request is done.
   std::vector<Result> take(bool wait);
@@ -44,6 +45,7 @@ class Loader {
 
  private:
   void run();
+  void serve(Result& r);
   class Crew;  // the helper threads
 
   std::string appFolder_;
@@ -55,8 +57,11 @@ class Loader {
     std::string error;
     std::int64_t stamp = 0;  // the file's size and time when it was read
     bool done = false;
+    bool abandoned = false;  // a load read it meanwhile
   };
   std::int64_t stampOf(const std::string& path) const;
+  std::size_t heldBytes() const;  // decoded bytes of what was read ahead
+  void dropPrefetched();
 
   std::deque<std::pair<std::uint64_t, std::string>> queue_;  // ticket 0: a prefetch
   std::map<std::string, Prefetched> prefetched_;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "runtime/class_registry.h"
+#include "runtime/stage_format.h"
 #include "runtime/text/text.h"
 #include "runtime/zip_archive.h"
 
@@ -98,8 +99,11 @@ class Reader {
     const auto is = [&](const char* key, int value) {
       return st->contains(key) && isInt((*st)[key], value, value);
     };
-    if (!st || !st->is_object() || !is("width", 1920) || !is("height", 1080) || !is("fps", 24))
-      return bad("the stage must be 1920 x 1080 at 24 frames a second");
+    if (!st || !st->is_object() || !is("width", kStageWidth) || !is("height", kStageHeight) ||
+        !is("fps", kStageFps))
+      return bad("the stage must be " + std::to_string(kStageWidth) + " x " +
+                 std::to_string(kStageHeight) + " at " + std::to_string(kStageFps) +
+                 " frames a second");
     if (!j.contains("root") || !j["root"].is_string()) return bad("no root clip");
     return true;
   }
@@ -429,7 +433,7 @@ std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& byt
   try {
     data = Reader(classes, &why, runAll).read(bytes);
   } catch (const std::bad_alloc&) {
-    why = "out of memory while reading it";
+    why = kOutOfMemory;
   } catch (const std::exception& e) {
     why = std::string("it cannot be read (") + e.what() + ")";
   }
@@ -498,7 +502,7 @@ std::unique_ptr<ModuleData> readModuleFile(const std::string& path, const ClassR
       return nullptr;
     }
   } catch (const std::bad_alloc&) {
-    if (error) *error = "out of memory while reading it";
+    if (error) *error = kOutOfMemory;
     return nullptr;
   }
   auto data = readModuleBytes(bytes, classes, error, runAll);

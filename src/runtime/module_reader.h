@@ -16,6 +16,9 @@ namespace shici {
 
 class ClassRegistry;
 
+// The reason given when reading a file ran out of memory.
+inline constexpr char kOutOfMemory[] = "out of memory while reading it";
+
 // Reads and validates a module file. On failure returns null and sets `error` to the
 // reason (without the file name). Safe on the loader thread; the assets decode on the
 // threads `runAll` lends, in order without it.
