@@ -18,6 +18,27 @@ int Image::width() const {
 int Image::height() const {
   return cairo_image_surface_get_height(surface_);
 }
+const Image* Image::scaledTo(int w, int h) const {
+  if (double(w) * h > 4.0 * width() * height()) return nullptr;
+  if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
+    scaled_.reset();
+    cairo_surface_t* s = cairo_image_surface_create(cairo_image_surface_get_format(surface_), w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      return nullptr;
+    }
+    cairo_t* sc = cairo_create(s);
+    cairo_scale(sc, double(w) / width(), double(h) / height());
+    cairo_set_source_surface(sc, surface_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+    cairo_paint(sc);
+    cairo_destroy(sc);
+    scaled_ = std::make_unique<Image>(s);
+  }
+  return scaled_.get();
+}
+
 int Image::alphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
   const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -263,20 +284,9 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
     const int h = static_cast<int>(std::lround(image_->height() * m.yy));
     const Image* source = image_.get();
     if (w != image_->width() || h != image_->height()) {
-      if (w <= 0 || h <= 0 || double(w) * h > 8192.0 * 8192.0) return;
-      if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
-        cairo_surface_t* s =
-            cairo_image_surface_create(cairo_image_surface_get_format(image_->surface()), w, h);
-        cairo_t* sc = cairo_create(s);
-        cairo_scale(sc, double(w) / image_->width(), double(h) / image_->height());
-        cairo_set_source_surface(sc, image_->surface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
-        cairo_paint(sc);
-        cairo_destroy(sc);
-        scaled_ = std::make_unique<Image>(s);
-      }
-      source = scaled_.get();
+      if (w <= 0 || h <= 0) return;
+      source = image_->scaledTo(w, h);
+      if (!source) return drawScaled(cr, alpha);
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -292,6 +302,10 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
     cairo_restore(cr);
     return;
   }
+  drawScaled(cr, alpha);
+}
+
+void Bitmap::drawScaled(cairo_t* cr, double alpha) const {
   cairo_set_source_surface(cr, image_->surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (alpha >= 1.0)

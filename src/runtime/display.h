@@ -45,9 +45,14 @@ class Image {
   cairo_surface_t* surface() const { return surface_; }
   // Alpha (0..255) of the pixel at (x, y), 0 outside the image.
   int alphaAt(int x, int y) const;
+  // The image resampled to w x h, kept while that size holds; one copy an image, shared by
+  // every bitmap that shows it. Null when the copy would be more than four times the
+  // image: that is drawn scaled instead.
+  const Image* scaledTo(int w, int h) const;
 
  private:
   cairo_surface_t* surface_;
+  mutable std::unique_ptr<Image> scaled_;
 };
 
 // A click as its handler sees it: `control` is the object the handler was wired to, which
@@ -178,9 +183,8 @@ class Bitmap : public DisplayObject {
   void draw(cairo_t* cr, double alpha) const override;
 
  private:
+  void drawScaled(cairo_t* cr, double alpha) const;  // through the current matrix
   std::shared_ptr<const Image> image_;
-  // The image resampled once to the size it is drawn at, while that size holds.
-  mutable std::unique_ptr<Image> scaled_;
 };
 
 // A control with up, over and down looks and an optional hit area.

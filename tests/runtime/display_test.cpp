@@ -174,3 +174,35 @@ TEST_F(Clicks, HandlerOfAnEndedOwnerIsNotRun) {
 
 }  // namespace
 }  // namespace shici
+
+namespace shici {
+namespace {
+
+// Bitmaps drawn at another size share one resampled copy of their image, and a copy many
+// times the image's own size is never made: that one is drawn scaled.
+TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
+  auto image =
+      std::make_shared<const Image>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30));
+  const Image* half = image->scaledTo(20, 15);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(image->scaledTo(20, 15), half);
+  EXPECT_EQ(half->width(), 20);
+  EXPECT_NE(image->scaledTo(80, 60), nullptr);  // twice the size: a 4K screen
+  EXPECT_EQ(image->scaledTo(40000, 30000), nullptr);
+
+  Container root;
+  for (int k = 0; k < 300; ++k) {
+    auto b = std::make_shared<Bitmap>(image);
+    b->setPlacement(k, 0, 1000, 1000, 0, 1);
+    root.addChild(b);
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 192, 108);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, 0.1, 0.1);
+  renderTree(root, cr);  // at x1000 each: drawn scaled, within the frame's own memory
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+}  // namespace
+}  // namespace shici
