@@ -45,14 +45,16 @@ void ModuleWriter::addFont(const std::string& family, const std::string& fileNam
   addRawEntry(file, std::move(ttf));
 }
 
-void ModuleWriter::addRawEntry(const std::string& path, std::vector<std::uint8_t> bytes) {
+void ModuleWriter::addRawEntry(const std::string& path, std::vector<std::uint8_t> bytes,
+                               bool deflate) {
   for (auto& e : entries_) {
-    if (e.first == path) {
-      e.second = std::move(bytes);
+    if (e.path == path) {
+      e.bytes = std::move(bytes);
+      e.deflate = deflate;
       return;
     }
   }
-  entries_.emplace_back(path, std::move(bytes));
+  entries_.push_back({path, std::move(bytes), deflate});
 }
 
 std::vector<std::uint8_t> ModuleWriter::bytes() const {
@@ -80,9 +82,9 @@ std::vector<std::uint8_t> ModuleWriter::bytes() const {
     zip_file_set_mtime(zip, static_cast<zip_uint64_t>(idx), kFixedTime, 0);
   };
   bool json_in_raw = false;
-  for (auto& e : entries_) json_in_raw |= e.first == "module.json";
+  for (auto& e : entries_) json_in_raw |= e.path == "module.json";
   if (!json_in_raw) add("module.json", text.data(), text.size(), true);
-  for (auto& e : entries_) add(e.first, e.second.data(), e.second.size(), false);
+  for (auto& e : entries_) add(e.path, e.bytes.data(), e.bytes.size(), e.deflate);
   if (zip_close(zip) != 0) {
     zip_discard(zip);
     zip_source_free(buffer);

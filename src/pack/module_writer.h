@@ -29,15 +29,20 @@ class ModuleWriter {
   void addSound(const std::string& name, std::vector<std::uint8_t> ogg);
   void addFont(const std::string& family, const std::string& fileName,
                std::vector<std::uint8_t> ttf);
-  // Adds any entry as is (for tests that make broken files).
-  void addRawEntry(const std::string& path, std::vector<std::uint8_t> bytes);
+  // Adds any entry as is (for tests that make broken files); stored, or deflated.
+  void addRawEntry(const std::string& path, std::vector<std::uint8_t> bytes, bool deflate = false);
 
   std::vector<std::uint8_t> bytes() const;  // deterministic
   bool writeTo(const std::string& path, std::string* error) const;
 
  private:
   nlohmann::json json_;
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries_;
+  struct Entry {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    bool deflate = false;
+  };
+  std::vector<Entry> entries_;
 };
 
 // PNG bytes of a cairo image surface (for writers).

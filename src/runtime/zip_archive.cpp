@@ -29,6 +29,15 @@ ZipArchive::~ZipArchive() {
   zip_discard(zip_);
 }
 
+std::vector<std::string> ZipArchive::names() const {
+  std::vector<std::string> out;
+  const zip_int64_t n = zip_get_num_entries(zip_, 0);
+  for (zip_int64_t k = 0; k < n; ++k)
+    if (const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(k), 0))
+      out.emplace_back(name);
+  return out;
+}
+
 ZipArchive::Bytes ZipArchive::entry(const std::string& name, std::uint64_t limit,
                                     std::string* error) {
   if (auto it = read_.find(name); it != read_.end()) return it->second;

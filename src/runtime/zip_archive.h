@@ -27,6 +27,7 @@ class ZipArchive {
   // The bytes of entry `name`, when it holds at most `limit` of them. Each entry is
   // inflated once: asking again for the same entry shares the first result.
   Bytes entry(const std::string& name, std::uint64_t limit, std::string* error);
+  std::vector<std::string> names() const;  // of every entry, in the archive's order
 
  private:
   explicit ZipArchive(struct zip* zip) : zip_(zip) {}

@@ -1,0 +1,291 @@
+// Module files built to break the player, each put in place of one lesson's screen: one
+// case a class of damage. The pupil opens the screen; the file is refused with one line
+// naming it, or shown within bounds; either way the pupil goes back and opens another
+// lesson's reading, and the process stays within its memory budget.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "faults/app_copy.h"
+#include "pack/module_writer.h"
+#include "runtime/ogg_pages.h"
+#include "runtime/zip_archive.h"
+
+namespace shici {
+namespace {
+
+using json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+// A module file taken apart: its module.json and its other entries.
+struct Unpacked {
+  json module;
+  std::vector<std::pair<std::string, Bytes>> entries;
+  std::optional<std::string> rawJson;  // written in place of `module` when set
+
+  Bytes& entry(const std::string& name) {
+    for (auto& e : entries)
+      if (e.first == name) return e.second;
+    throw std::runtime_error("no entry " + name);
+  }
+  json& root() { return module["symbols"][module["root"].get<std::string>()]; }
+  std::string firstOf(const char* kind) const {
+    for (auto& [id, s] : module["symbols"].items())
+      if (s["kind"] == kind) return id;
+    return {};
+  }
+};
+
+Unpacked unpack(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string why;
+  auto zip = ZipArchive::open(bytes, &why);
+  if (!zip) throw std::runtime_error(why);
+  Unpacked u;
+  for (const std::string& name : zip->names()) {
+    auto b = zip->entry(name, 1u << 30, &why);
+    if (name == "module.json")
+      u.module = json::parse(b->begin(), b->end());
+    else
+      u.entries.emplace_back(name, *b);
+  }
+  return u;
+}
+
+void repack(const Unpacked& u, const fs::path& file) {
+  ModuleWriter w;
+  w.json() = u.module;
+  if (u.rawJson) w.addRawEntry("module.json", Bytes(u.rawJson->begin(), u.rawJson->end()), true);
+  for (auto& [name, bytes] : u.entries) w.addRawEntry(name, bytes);
+  std::string why;
+  if (!w.writeTo(file.string(), &why)) throw std::runtime_error(why);
+}
+
+using Craft = std::function<void(const fs::path& target)>;
+
+Craft edit(std::function<void(Unpacked&)> f) {
+  return [f](const fs::path& target) {
+    Unpacked u = unpack(target);
+    f(u);
+    repack(u, target);
+  };
+}
+
+// Sets the frame count that the last page of an Ogg stream claims, fixing its checksum.
+void claimFrames(Bytes& ogg, std::int64_t frames) {
+  std::vector<OggPage> pages;
+  std::string why;
+  if (!walkOggPages(ogg, &pages, &why)) throw std::runtime_error(why);
+  std::uint8_t* page = ogg.data() + pages.back().offset;
+  std::memcpy(page + 6, &frames, 8);
+  std::memset(page + 22, 0, 4);
+  const std::uint32_t sum = oggPageChecksum(page, pages.back().size);
+  for (int k = 0; k < 4; ++k) page[22 + k] = std::uint8_t(sum >> (8 * k));
+}
+
+// Zeroes one table of a TrueType font.
+void zeroTable(Bytes& ttf, const char* tag) {
+  const int tables = ttf[4] << 8 | ttf[5];
+  for (int t = 0; t < tables; ++t) {
+    const std::uint8_t* record = ttf.data() + 12 + 16 * t;
+    if (std::memcmp(record, tag, 4) != 0) continue;
+    auto be32 = [&](int at) {
+      return std::uint32_t(record[at]) << 24 | std::uint32_t(record[at + 1]) << 16 |
+             std::uint32_t(record[at + 2]) << 8 | record[at + 3];
+    };
+    std::memset(ttf.data() + be32(8), 0, be32(12));
+    return;
+  }
+  throw std::runtime_error(std::string("no table ") + tag);
+}
+
+std::string soundFile(Unpacked& u, const char* name) {
+  return u.module["sounds"][name]["file"].get<std::string>();
+}
+
+struct CraftedCase {
+  const char* name;
+  const char* screen;  // the lesson 1 screen replaced
+  const char* button;  // its button in the lesson menu
+  Craft craft;
+  const char* refusal;  // a key phrase of the refusal; null when the file must load
+};
+
+const std::vector<CraftedCase>& crafted() {
+  static const std::vector<CraftedCase> table = {
+      {"stage field of the wrong type", "zhengdu", "a2", edit([](Unpacked& u) {
+         u.module["stage"]["width"] = "1920";
+         u.module["stage"]["fps"] = nullptr;
+       }),
+       "1920 x 1080"},
+      {"parameters nested 100000 deep", "zhengdu", "a2", edit([](Unpacked& u) {
+         u.root()["params"]["x"] = "DEEP";
+         std::string text = u.module.dump();
+         text.replace(text.find("\"DEEP\""), 6,
+                      std::string(100000, '[') + std::string(100000, ']'));
+         u.rawJson = text;
+       }),
+       "nests deeper"},
+      {"a class parameter of the wrong type", "zhengdu", "a2",
+       edit([](Unpacked& u) { u.module["symbols"]["reading-clip"]["params"]["cues"][0] = "12"; }),
+       "cue"},
+      {"a root without its class", "zhengdu", "a2",
+       edit([](Unpacked& u) { u.root()["class"] = ""; }), "class is not a name"},
+      {"a module that loads itself through its child", "ruwen", "a1",
+       [](const fs::path& target) {
+         fs::copy_file(target.parent_path() / "yinru.screen", target,
+                       fs::copy_options::overwrite_existing);
+       },
+       "already open"},
+      {"a FIFO", "zhengdu", "a2",
+       [](const fs::path& target) {
+         fs::remove(target);
+         ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+       },
+       "not a regular file"},
+      {"a symlink loop", "zhengdu", "a2",
+       [](const fs::path& target) {
+         fs::remove(target);
+         fs::create_symlink(target, target);
+       },
+       "cannot open"},
+      {"a read-ahead name too long for the file system", "zhengdu", "a2",
+       edit([](Unpacked& u) { u.root()["params"]["preload"] = {std::string(5000, 'x')}; }),
+       nullptr},
+      {"a read-ahead of every module", "zhengdu", "a2", edit([](Unpacked& u) {
+         json all = json::array();
+         for (const char* lesson : {"lession1", "lession2"})
+           for (const char* m :
+                {"caidan", "yinru", "ruwen", "zhengdu", "yinsong", "xinshang", "huodong2"})
+             all.push_back(std::string("../") + lesson + "/" + m + ".screen");
+         u.root()["params"]["preload"] = all;
+       }),
+       nullptr},
+      {"one entry of zeros named by many bitmaps", "zhengdu", "a2", edit([](Unpacked& u) {
+         u.entries.emplace_back("bitmaps/zeros.png", Bytes(48u << 20, 0));
+         for (int k = 0; k < 200; ++k)
+           u.module["bitmaps"]["zeros" + std::to_string(k)] = {{"file", "bitmaps/zeros.png"}};
+       }),
+       "not a readable PNG"},
+      {"a bitmap promising 16000 x 16000 pixels", "zhengdu", "a2", edit([](Unpacked& u) {
+         for (auto& [name, bytes] : u.entries) {
+           if (!name.ends_with(".png")) continue;
+           for (int at : {16, 20}) {  // IHDR width and height
+             bytes[at] = 0, bytes[at + 1] = 0, bytes[at + 2] = 0x3e, bytes[at + 3] = 0x80;
+           }
+           break;
+         }
+       }),
+       "MiB decoded"},
+      {"a short sound claiming six hours, named many times", "zhengdu", "a2", edit([](Unpacked& u) {
+         const std::string file = soundFile(u, "sd1");
+         claimFrames(u.entry(file), std::int64_t(6) * 3600 * 48000);
+         for (int k = 0; k < 8; ++k) u.module["sounds"]["s" + std::to_string(k)] = {{"file", file}};
+       }),
+       "MiB decoded"},
+      // Decoding stops where the stream said it would end: the sound plays cut short.
+      {"a sound holding more than its pages claim", "zhengdu", "a2",
+       edit([](Unpacked& u) { claimFrames(u.entry(soundFile(u, "reading")), 4800); }), nullptr},
+      {"a tiny bitmap placed 300 times at x1000", "zhengdu", "a2", edit([](Unpacked& u) {
+         const std::string bitmap = u.firstOf("bitmap");
+         for (int k = 0; k < 300; ++k)
+           u.root()["placements"].push_back(
+               {{"symbol", bitmap},
+                {"from", 1},
+                {"to", 1},
+                {"keys", {{{"frame", 1}, {"x", k}, {"y", 0}, {"sx", 1000}, {"sy", 1000}}}}});
+       }),
+       nullptr},
+      {"a truncated font", "zhengdu", "a2", edit([](Unpacked& u) {
+         Bytes& ttf = u.entry("fonts/characters.ttf");
+         ttf.resize(ttf.size() / 2);
+       }),
+       "font"},
+      {"a font whose glyph table is zeroed", "zhengdu", "a2",
+       edit([](Unpacked& u) { zeroTable(u.entry("fonts/characters.ttf"), "glyf"); }), "outlines"},
+  };
+  return table;
+}
+
+std::size_t peakBytes() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return std::size_t(use.ru_maxrss) * 1024;
+}
+
+class Crafted : public ::testing::TestWithParam<int> {};
+
+TEST_P(Crafted, IsRefusedOrBoundedAndThePupilGoesOn) {
+  const CraftedCase& c = crafted()[GetParam()];
+  AppCopy app;
+  const std::string relative = std::string("Menu/lession1/") + c.screen + ".screen";
+  c.craft(app.dir() / relative);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  Player p(app.dir());
+  p.wait(3000);
+  ASSERT_TRUE(p.click("main/a1"));
+  p.wait(6000);
+  ASSERT_TRUE(p.click(std::string("caidan/") + c.button));
+  p.wait(3000);
+  // One frame drawn, as the window would.
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 960, 540);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, 0.5, 0.5);
+  p.stage().render(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+
+  if (c.refusal) {
+    ASSERT_FALSE(p.errors.empty()) << c.name;
+    EXPECT_NE(p.errors[0].find(relative), std::string::npos) << p.errors[0];
+    EXPECT_NE(p.errors[0].find(c.refusal), std::string::npos) << p.errors[0];
+  } else {
+    EXPECT_TRUE(p.errors.empty()) << p.errors[0];
+  }
+  for (const std::string& e : p.errors) EXPECT_EQ(e.find('\n'), std::string::npos) << e;
+
+  p.click(std::string(c.screen) + "/_back");
+  p.wait(1000);
+  p.click("yinru/_back");
+  p.wait(1000);
+  ASSERT_TRUE(p.click("caidan/_back")) << p.modules();
+  p.wait(1000);
+  ASSERT_TRUE(p.click("main/a2"));
+  p.wait(6000);
+  ASSERT_TRUE(p.click("caidan/a2"));
+  p.wait(3000);
+  EXPECT_EQ(p.modules(), "start > main > caidan@Menu/lession2 > zhengdu");
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(peakBytes(), std::size_t(1) << 30) << "peak memory";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, Crafted, ::testing::Range(0, int(crafted().size())),
+                         [](const auto& info) {
+                           std::string n;
+                           for (char c : std::string(crafted()[info.param].name))
+                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace shici
