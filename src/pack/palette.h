@@ -45,6 +45,10 @@ inline constexpr Colour kGoldOchre = Colour::hex(0xC99A3C);
 // Dense seal paste: seal red pressed darker, so white characters on it keep 7:1 contrast.
 inline constexpr Colour kSealPaste = Colour::hex(0x9A2422);
 inline constexpr Colour kWhite = Colour::hex(0xFFFFFF);
+// Night: a deep indigo sky, the moon pale and cool, lamps warm.
+inline constexpr Colour kNightSky = Colour::hex(0x1C2B45);
+inline constexpr Colour kMoonlight = Colour::hex(0xE6ECEC);
+inline constexpr Colour kLamp = Colour::hex(0xE8A53C);
 }  // namespace palette
 
 }  // namespace shici::pack

@@ -169,6 +169,12 @@ void farShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
           return Box{q.x, q.y - 90 * f.s, q.x + length, q.y};
         });
     cityWall(cr, f, at.x, at.x + length, farY, farInk);
+    if (night) {
+      // Lamps at the gate and along the wall.
+      lampGlow(cr, at.x + length / 2, farY - 12 * f.s, 5 * f.s, false);
+      lampGlow(cr, at.x + length * 0.2, farY - 40 * f.s, 3.5 * f.s, false);
+      lampGlow(cr, at.x + length * 0.78, farY - 44 * f.s, 3.5 * f.s, false);
+    }
   }
   if (p.temple) {
     const Pt at = placeFree(
@@ -177,6 +183,7 @@ void farShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
           return Box{q.x - 115 * f.s, q.y - 125 * f.s, q.x + 90 * f.s, q.y};
         });
     temple(cr, f, at.x, farY, farInk);
+    if (night) lampGlow(cr, at.x, farY - 14 * f.s, 4 * f.s, false);
   }
 }
 

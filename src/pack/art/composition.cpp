@@ -53,8 +53,8 @@ void clearOfZones(const SceneFrame& f, std::vector<double>& ridge, double base) 
     // Wide enough that a summit marked beside the zone stays clear of it too.
     const double reach = 44 * f.s;
     const int from = std::max(0, static_cast<int>(std::floor((k.rect.x0 - reach) / 4)));
-    const int to = std::min(static_cast<int>(ridge.size()) - 1,
-                            static_cast<int>((k.rect.x1 + reach) / 4) + 1);
+    const int to =
+        std::min(static_cast<int>(ridge.size()) - 1, static_cast<int>((k.rect.x1 + reach) / 4) + 1);
     for (int i = from; i <= to; ++i) {
       const double rise = base - ridge[i];
       if (ridge[i] < k.rect.y1 + margin && rise > 0) {

@@ -11,7 +11,8 @@ Colour hillColour(const ScenePlan& p, double nearness) {
   if (p.season == "summer") c = c.mix(kCeladon.mix(kIndigo, 0.2), 0.40);
   if (p.season == "autumn") c = c.mix(kGoldOchre, 0.22);
   if (p.season == "winter") c = c.mix(kPaleInk, 0.3);
-  if (p.time == "night") c = c.mix(kIndigo, 0.45);
+  // Night hills are darker silhouettes against the deep sky.
+  if (p.time == "night") c = kNightSky.mix(kInk, 0.15 + 0.5 * nearness).mix(c, 0.2);
   if (p.time == "dusk") c = c.mix(kSealRed, 0.06);
   return c;
 }

@@ -2,7 +2,7 @@
 
 namespace shici::pack::art {
 
-Surface mistBand(const SceneFrame& f, Rng& rng) {
+Surface mistBand(const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const int w = f.w, h = f.h;
   const int mistH = h / 4;
   Surface mist(w, mistH);
@@ -16,7 +16,12 @@ Surface mistBand(const SceneFrame& f, Rng& rng) {
       cairo_scale(cr, l / 2, mistH * rng.uniform(0.07, 0.14));
       cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
       cairo_restore(cr);
-      setColour(cr, kPaper.mix(kWhite, 0.3).withAlpha(rng.uniform(0.35, 0.6)));
+      // Paper-white by day; at night a thinner veil lit by the moon.
+      const double a = rng.uniform(0.35, 0.6);
+      if (p.time == "night")
+        setColour(cr, kMoonlight.mix(kIndigo, 0.35).withAlpha(a * 0.5));
+      else
+        setColour(cr, kPaper.mix(kWhite, 0.3).withAlpha(a));
       cairo_fill(cr);
     }
   }

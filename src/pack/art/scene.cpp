@@ -85,7 +85,7 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
   }
   std::vector<Pt> treeTips;
   out.near = nearLayer(p, f, rng, treeTips);
-  out.mist = mistBand(f, rng);
+  out.mist = mistBand(p, f, rng);
   out.mistY = f.horizon - out.mist.height() * 0.6;
   movingSprite(out, p, f, rng, treeTips);
   for (const SceneElement& e : elements) {

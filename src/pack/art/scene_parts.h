@@ -111,10 +111,13 @@ Surface nearLayer(const ScenePlan& p, const SceneFrame& f, Rng& rng, std::vector
 
 // ---- Mist (mist.cpp)
 // Soft paper-white wisps, f.h / 4 high, fading at both ends.
-Surface mistBand(const SceneFrame& f, Rng& rng);
+Surface mistBand(const ScenePlan& p, const SceneFrame& f, Rng& rng);
 
 // ---- Sprites (sprites.cpp)
 void birdMark(cairo_t* cr, double x, double y, double size, Colour c);
+// A lamp at night: a warm core and a glow wide enough to read across a classroom, with its
+// broken reflection below when it stands over water.
+void lampGlow(cairo_t* cr, double x, double y, double r, bool overWater);
 void boatShape(cairo_t* cr, double x, double y, double len, bool night, bool sail);
 void mapleLeaf(cairo_t* cr, double cx, double cy, double r, Colour c);
 // The small sprite that moves slowly over the scene, with its kind and resting place.

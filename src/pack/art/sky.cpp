@@ -5,14 +5,17 @@
 namespace shici::pack::art {
 
 void skyWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, f.horizon);
+  // The wash runs a little past the horizon and fades there, so no ruled line is left.
+  const double end = f.horizon + 0.05 * f.h;
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, end);
   auto stop = [&](double at, Colour c) {
-    cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(g, at * f.horizon / end, c.r, c.g, c.b, c.a);
   };
   if (p.time == "night") {
-    stop(0, kIndigo.withAlpha(0.72));
-    stop(0.7, kIndigo.withAlpha(0.45));
-    stop(1, kIndigo.mix(kPaleInk, 0.3).withAlpha(0.32));
+    stop(0, kNightSky.withAlpha(0.97));
+    stop(0.65, kNightSky.mix(kIndigo, 0.45).withAlpha(0.94));
+    stop(1, kIndigo.mix(kPaleInk, 0.25).withAlpha(0.9));
+    cairo_pattern_add_color_stop_rgba(g, 1, kIndigo.r, kIndigo.g, kIndigo.b, 0.6);
   } else if (p.time == "dusk") {
     stop(0, kPaleInk.withAlpha(0.10));
     stop(0.55, kGoldOchre.withAlpha(0.16));
@@ -24,7 +27,15 @@ void skyWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
     stop(0, kPaleInk.withAlpha(p.snow || p.rain ? 0.22 : 0.08));
     stop(1, kPaleInk.withAlpha(0.0));
   }
-  cairo_rectangle(cr, 0, 0, f.w, f.horizon + 2);
+  if (p.time != "night") {
+    // The last stop above fades out below the horizon.
+    double r, gg, b, a;
+    int n = 0;
+    cairo_pattern_get_color_stop_count(g, &n);
+    cairo_pattern_get_color_stop_rgba(g, n - 1, nullptr, &r, &gg, &b, &a);
+    cairo_pattern_add_color_stop_rgba(g, 1, r, gg, b, 0);
+  }
+  cairo_rectangle(cr, 0, 0, f.w, end);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
@@ -40,34 +51,48 @@ void cloudWisps(cairo_t* cr, const SceneFrame& f, Rng& rng, Colour c, int count)
 }
 
 void orb(cairo_t* cr, double x, double y, double r, Colour body, double halo) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, r * 0.8, x, y, r * 3.2);
+  // The halo: a wash that thins out to nothing, widest at night.
+  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, r * 0.9, x, y, r * 3.6);
   cairo_pattern_add_color_stop_rgba(g, 0, body.r, body.g, body.b, halo);
+  cairo_pattern_add_color_stop_rgba(g, 0.3, body.r, body.g, body.b, halo * 0.45);
   cairo_pattern_add_color_stop_rgba(g, 1, body.r, body.g, body.b, 0);
   cairo_set_source(cr, g);
-  cairo_arc(cr, x, y, r * 3.2, 0, 2 * kPi);
+  cairo_arc(cr, x, y, r * 3.6, 0, 2 * kPi);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
-  g = cairo_pattern_create_radial(x - r * 0.25, y - r * 0.25, r * 0.1, x, y, r);
-  const Colour light = body.mix(kPaper, 0.35);
-  cairo_pattern_add_color_stop_rgba(g, 0, light.r, light.g, light.b, body.a);
-  cairo_pattern_add_color_stop_rgba(g, 1, body.r, body.g, body.b, body.a);
-  cairo_set_source(cr, g);
-  wobblyCircle(cr, x, y, r, 3, r * 0.02);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  // The disc: one flat wash with a paler pool where the brush lifted, its edge soft as ink on
+  // damp paper; no glossy highlight.
+  const int side = static_cast<int>(std::ceil(2 * r + 12));
+  Surface disc(side, side);
+  {
+    Pen dc(disc);
+    const double c = side / 2.0;
+    wobblyCircle(dc, c, c, r, 3, r * 0.03);
+    setColour(dc, body.withAlpha(1));
+    cairo_fill(dc);
+    wobblyCircle(dc, c + r * 0.12, c + r * 0.08, r * 0.7, 5, r * 0.05);
+    setColour(dc, body.mix(kPaper, 0.18).withAlpha(0.5));
+    cairo_fill(dc);
+  }
+  blur(disc, std::max(1, static_cast<int>(r * 0.04)));
+  paintSurface(cr, disc, x - side / 2.0, y - side / 2.0, body.a);
 }
 
 SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const int w = f.w, h = f.h;
   const bool night = p.time == "night";
-  // Moon and sun sit on the side away from the near bank, in free sky.
   SkyBodies out;
-  out.skyX = f.nearLeft ? rng.uniform(0.66, 0.82) : rng.uniform(0.18, 0.34);
+  // Moon and sun prefer the upper right, which every screen leaves open.
+  out.skyX = rng.uniform(0.72, 0.86);
   const Box sky{0.05 * w, 0.1 * h, 0.95 * w, f.horizon - 0.08 * h};
   if (p.moon) {
     const double r = 50 * f.s;
     const Pt at = placeFree(f, p, "moon", {out.skyX * w, h * rng.uniform(0.13, 0.2)}, sky, disc(r));
-    orb(cr, at.x, at.y, r, kGoldOchre.withAlpha(0.95), night ? 0.35 : 0.15);
+    // At night a pale cool moon with a soft halo; by day a faint ochre one.
+    if (night)
+      orb(cr, at.x, at.y, r, kMoonlight.withAlpha(0.96), 0.32);
+    else
+      orb(cr, at.x, at.y, r, kGoldOchre.mix(kPaper, 0.3).withAlpha(0.9), 0.12);
     out.skyX = at.x / w;
   }
   const double sunR = (p.desert ? 66 : 46) * f.s;

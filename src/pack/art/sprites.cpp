@@ -9,6 +9,26 @@ void birdMark(cairo_t* cr, double x, double y, double size, Colour c) {
         size * 0.22, c);
 }
 
+void lampGlow(cairo_t* cr, double x, double y, double r, bool overWater) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, r * 0.5, x, y, r * 9);
+  cairo_pattern_add_color_stop_rgba(g, 0, kLamp.r, kLamp.g, kLamp.b, 0.6);
+  cairo_pattern_add_color_stop_rgba(g, 0.25, kLamp.r, kLamp.g, kLamp.b, 0.22);
+  cairo_pattern_add_color_stop_rgba(g, 1, kLamp.r, kLamp.g, kLamp.b, 0);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, x, y, r * 9, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+  setColour(cr, kLamp.mix(kWhite, 0.55));
+  cairo_fill(cr);
+  if (!overWater) return;
+  for (int k = 0; k < 4; ++k) {
+    const double ry = y + r * (4 + k * 1.8), hw = r * (1.6 - k * 0.25);
+    brush(cr, {{x - hw, ry}, {x, ry + 0.5}, {x + hw, ry}}, r * 0.6, kLamp.withAlpha(0.5 - k * 0.07),
+          Tip::kTaper);
+  }
+}
+
 void boatShape(cairo_t* cr, double x, double y, double len, bool night, bool sail) {
   // Hull: a crescent with a flat deck.
   cairo_move_to(cr, x, y);
@@ -67,19 +87,8 @@ void boatShape(cairo_t* cr, double x, double y, double len, bool night, bool sai
     setColour(cr, kInk.withAlpha(0.7));
     cairo_stroke(cr);
   }
-  if (night) {
-    // The fishing lamp and its glow on the water.
-    const double lx = x + len * 0.12, ly = y - len * 0.12;
-    orb(cr, lx, ly, len * 0.025, kGoldOchre, 0.5);
-    for (int k = 0; k < 5; ++k) {
-      const double ry = y + len * (0.1 + k * 0.06), hw = len * (0.05 - k * 0.007);
-      cairo_move_to(cr, lx - hw, ry);
-      cairo_line_to(cr, lx + hw, ry);
-    }
-    cairo_set_line_width(cr, len * 0.012);
-    setColour(cr, kGoldOchre.withAlpha(0.55));
-    cairo_stroke(cr);
-  }
+  // The fishing lamp hangs at the canopy's front, its glow kept inside the sprite.
+  if (night) lampGlow(cr, x + len * 0.3, y - len * 0.1, len * 0.035, true);
 }
 
 void mapleLeaf(cairo_t* cr, double cx, double cy, double r, Colour c) {

@@ -4,11 +4,16 @@ namespace shici::pack::art {
 
 void waterWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
   const bool night = p.time == "night";
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, f.horizon, 0, f.h);
-  const double a0 = night ? 0.35 : 0.10, a1 = night ? 0.62 : 0.34;
-  cairo_pattern_add_color_stop_rgba(g, 0, kIndigo.r, kIndigo.g, kIndigo.b, a0);
-  cairo_pattern_add_color_stop_rgba(g, 1, kIndigo.r, kIndigo.g, kIndigo.b, a1);
-  cairo_rectangle(cr, 0, f.horizon, f.w, f.h - f.horizon);
+  // The water's wash starts from nothing a little above the horizon, so the far shore and the
+  // mist, not a ruled line, part it from the sky.
+  const double top = f.horizon - 0.01 * f.h;
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, f.h);
+  const Colour c = night ? kNightSky.mix(kIndigo, 0.5) : kIndigo;
+  const double a0 = night ? 0.78 : 0.10, a1 = night ? 0.9 : 0.34;
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+  cairo_pattern_add_color_stop_rgba(g, 0.06, c.r, c.g, c.b, a0);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, a1);
+  cairo_rectangle(cr, 0, top, f.w, f.h - top);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
@@ -29,7 +34,7 @@ void waterWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
     cairo_move_to(cr, x, y);
     cairo_curve_to(cr, x + l * 0.3, y - 2.5 * f.s, x + l * 0.7, y + 2.5 * f.s, x + l, y);
     cairo_set_line_width(cr, (1.0 + 1.4 * t) * f.s);
-    setColour(cr, kPaper.mix(kWhite, 0.4).withAlpha(night ? 0.35 : 0.55));
+    setColour(cr, (night ? kMoonlight : kPaper.mix(kWhite, 0.4)).withAlpha(night ? 0.28 : 0.55));
     cairo_stroke(cr);
   }
 }
@@ -50,15 +55,21 @@ void lowland(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng, con
   const double skyX = sky.skyX, sunX = sky.sunX;
   if (p.water != "none" && !p.desert) {
     waterWash(cr, p, f, rng);
-    if (p.moon) reflection(cr, f, skyX * w, 36 * f.s, kGoldOchre.withAlpha(night ? 0.5 : 0.3));
+    if (p.moon)
+      reflection(cr, f, skyX * w, 36 * f.s,
+                 night ? kMoonlight.withAlpha(0.45) : kGoldOchre.withAlpha(0.3));
     if (p.sun && p.time == "dusk") reflection(cr, f, sunX, 40 * f.s, kSealRed.withAlpha(0.3));
   } else if (!p.desert) {
     // A quiet plain: a pale wash below the hills.
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, f.horizon, 0, h);
+    // At night the plain lies dark under the sky.
+    const double top = f.horizon - 0.01 * h;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, h);
     const Colour c = hillColour(p, 0.2);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.05);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.18);
-    cairo_rectangle(cr, 0, f.horizon, w, h - f.horizon);
+    const double a0 = night ? 0.8 : 0.05, a1 = night ? 0.9 : 0.18;
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.06, c.r, c.g, c.b, a0);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, a1);
+    cairo_rectangle(cr, 0, top, w, h - top);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
