@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "runtime/display_root.h"
 #include "runtime/stage.h"
 
 namespace shici {
@@ -190,7 +191,8 @@ TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
   EXPECT_NE(image->scaledTo(80, 60), nullptr);  // twice the size: a 4K screen
   EXPECT_EQ(image->scaledTo(40000, 30000), nullptr);
 
-  Container root;
+  DisplayRoot root;
+  root.useBackdrop(false);
   for (int k = 0; k < 300; ++k) {
     auto b = std::make_shared<Bitmap>(image);
     b->setPlacement(k, 0, 1000, 1000, 0, 1);
@@ -199,7 +201,7 @@ TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 192, 108);
   cairo_t* cr = cairo_create(s);
   cairo_scale(cr, 0.1, 0.1);
-  renderTree(root, cr);  // at x1000 each: drawn scaled, within the frame's own memory
+  root.render(cr);  // at x1000 each: drawn scaled, within the frame's own memory
   cairo_destroy(cr);
   cairo_surface_destroy(s);
 }
