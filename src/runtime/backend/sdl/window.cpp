@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/stage.h"
@@ -10,6 +11,9 @@
 namespace shici::sdl {
 
 std::unique_ptr<Video> Video::init(std::string* error) {
+  // The window surface is our own memory pushed to the display by the windowing system,
+  // never a texture of a renderer SDL would make behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Touch taps reach us only as SDL's synthesized mouse events; finger events are ignored,
   // so one tap is never two clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -44,6 +48,56 @@ Letterbox Letterbox::fit(int width, int height) {
   return box;
 }
 
+SDL_Rect Letterbox::pixelsOf(const Rect& r, int width, int height) const {
+  int x0 = std::max(0, int(std::floor(x + r.x * scale)) - 1);
+  int y0 = std::max(0, int(std::floor(y + r.y * scale)) - 1);
+  int x1 = std::min(width, int(std::ceil(x + (r.x + r.w) * scale)) + 1);
+  int y1 = std::min(height, int(std::ceil(y + (r.y + r.h) * scale)) + 1);
+  if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+// Names of OpenGL drivers that rasterize on the processor.
+bool softwareRasterizer(const char* name) {
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR",
+                           "GDI Generic", "Apple Software Renderer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+
+}  // namespace
+
+SDL_Renderer* Window::hardwareRenderer(SDL_Window* window, std::string* why) {
+  // Should the driver turn out to be a software rasterizer, the probe must not leave its
+  // rendering threads and shader-cache threads behind; these settings reach only such
+  // drivers and the cache, and yield to the user's own.
+  setenv("LP_NUM_THREADS", "0", 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!r) {
+    *why = std::string("no hardware renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  const char* glName = nullptr;
+  if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      glName = reinterpret_cast<const char*>(get(kGlRenderer));
+  }
+  if (!(info.flags & SDL_RENDERER_ACCELERATED) || softwareRasterizer(glName)) {
+    *why = std::string("the renderer is software (") + (glName ? glName : info.name) + ")";
+    SDL_DestroyRenderer(r);
+    return nullptr;
+  }
+  return r;
+}
+
 std::unique_ptr<Window> Window::open(std::string* error) {
   int w = kStageWidth / 2, h = kStageHeight / 2;
   SDL_DisplayMode mode;
@@ -58,15 +112,15 @@ std::unique_ptr<Window> Window::open(std::string* error) {
     *error = SDL_GetError();
     return nullptr;
   }
-  self->renderer_.reset(SDL_CreateRenderer(self->window_.get(), -1,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!self->renderer_) {
-    self->renderer_.reset(SDL_CreateRenderer(self->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  }
-  if (!self->renderer_) {
-    *error = SDL_GetError();
+  std::string why;
+  self->renderer_.reset(hardwareRenderer(self->window_.get(), &why));
+  if (self->renderer_) return self;
+  self->path_ = Path::kSurface;
+  if (!SDL_GetWindowSurface(self->window_.get())) {
+    *error = why + "; no window surface: " + SDL_GetError();
     return nullptr;
   }
+  std::fprintf(stderr, "shici: %s; drawing into the window surface\n", why.c_str());
   return self;
 }
 
@@ -80,13 +134,21 @@ bool Window::setFullScreen() {
   return true;
 }
 
+bool Window::pixelSize(int* w, int* h) const {
+  *w = *h = 0;
+  if (renderer_) {
+    if (SDL_GetRendererOutputSize(renderer_.get(), w, h) != 0) return false;
+  } else {
+    SDL_GetWindowSizeInPixels(window_.get(), w, h);
+  }
+  return *w > 0 && *h > 0;
+}
+
 Point Window::toStage(int windowX, int windowY) const {
   // Mouse events come in window units, which differ from pixels on high-density displays.
   int winW = 0, winH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window_.get(), &winW, &winH);
-  if (SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
-    outW = winW, outH = winH;
-  }
+  if (!pixelSize(&outW, &outH) || winW <= 0 || winH <= 0) outW = winW, outH = winH;
   double px = winW > 0 ? windowX * double(outW) / winW : windowX;
   double py = winH > 0 ? windowY * double(outH) / winH : windowY;
   return Letterbox::fit(outW, outH).toStage({px, py});
@@ -97,20 +159,23 @@ bool Window::onStage(Point p) {
 }
 
 bool Window::fitCanvas(int width, int height) {
-  if (canvas_ && texture_ && width == canvasWidth_ && height == canvasHeight_) return true;
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, width, height));
-  canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (!texture_ || cairo_surface_status(canvas_.get()) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(
-        stderr, "shici: cannot make a %dx%d canvas: %s\n", width, height,
-        texture_ ? cairo_status_to_string(cairo_surface_status(canvas_.get())) : SDL_GetError());
+  if (canvas_ && width == canvasWidth_ && height == canvasHeight_) return true;
+  texture_.reset();
+  canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  if (renderer_)
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height));
+  if ((renderer_ && !texture_) || cairo_surface_status(canvas_.get()) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "shici: cannot make a %dx%d canvas: %s\n", width, height,
+                 renderer_ && !texture_
+                     ? SDL_GetError()
+                     : cairo_status_to_string(cairo_surface_status(canvas_.get())));
     texture_.reset();
     canvas_.reset();
     canvasWidth_ = canvasHeight_ = 0;
     return false;
   }
-  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   canvasWidth_ = width;
   canvasHeight_ = height;
   canvasFresh_ = true;
@@ -119,24 +184,22 @@ bool Window::fitCanvas(int width, int height) {
 
 void Window::render(Stage& stage, const Rect* region) {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
-  if (!fitCanvas(w, h)) return;
+  if (!pixelSize(&w, &h) || !fitCanvas(w, h)) return;
   const Letterbox box = Letterbox::fit(w, h);
-
   // Only the changed part of the stage is drawn again, over the last frame; a new canvas is
   // drawn whole.
-  SDL_Rect part{0, 0, w, h};
-  const bool partial = region && !canvasFresh_;
+  const SDL_Rect part =
+      region && !canvasFresh_ ? box.pixelsOf(*region, w, h) : SDL_Rect{0, 0, w, h};
   canvasFresh_ = false;
-  if (partial) {
-    int x0 = std::max(0, int(std::floor(box.x + region->x * box.scale)) - 1);
-    int y0 = std::max(0, int(std::floor(box.y + region->y * box.scale)) - 1);
-    int x1 = std::min(w, int(std::ceil(box.x + (region->x + region->w) * box.scale)) + 1);
-    int y1 = std::min(h, int(std::ceil(box.y + (region->y + region->h) * box.scale)) + 1);
-    if (x1 <= x0 || y1 <= y0) return;
-    part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-  }
+  if (part.w <= 0 || part.h <= 0) return;
+  draw(stage, part, box);
+  if (path_ == Path::kTexture)
+    presentTexture(part);
+  else
+    presentSurface(part);
+}
 
+void Window::draw(Stage& stage, const SDL_Rect& part, const Letterbox& box) {
   cairo_t* cr = cairo_create(canvas_.get());
   cairo_rectangle(cr, part.x, part.y, part.w, part.h);
   cairo_clip(cr);
@@ -150,16 +213,41 @@ void Window::render(Stage& stage, const Rect* region) {
   stage.render(cr);
   cairo_destroy(cr);
   cairo_surface_flush(canvas_.get());
+}
 
-  // cairo's ARGB32 is SDL's ARGB8888: native-endian 32-bit words. Every pixel is opaque
-  // after the black fill, so premultiplication does not matter.
+// cairo's RGB24 is SDL's RGB888: native-endian 32-bit words, the top byte unused.
+void Window::presentTexture(const SDL_Rect& part) {
   const int stride = cairo_image_surface_get_stride(canvas_.get());
   SDL_UpdateTexture(texture_.get(), &part,
                     cairo_image_surface_get_data(canvas_.get()) + part.y * stride + part.x * 4,
                     stride);
-  SDL_RenderClear(renderer_.get());
+  // The texture covers the whole output, bars included, so nothing needs clearing; a
+  // renderer's back buffer holds nothing from the last frame, so the copy is whole.
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer_.get());
+}
+
+void Window::presentSurface(const SDL_Rect& part) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  // A surface made anew (the window resized or switched) holds nothing of the last frame.
+  const SDL_Rect whole{0, 0, std::min(surface->w, canvasWidth_),
+                       std::min(surface->h, canvasHeight_)};
+  SDL_Rect copy = whole;
+  if (surface == surface_ && !SDL_IntersectRect(&part, &whole, &copy)) return;
+  surface_ = surface;
+  const int stride = cairo_image_surface_get_stride(canvas_.get());
+  const int bpp = surface->format->BytesPerPixel;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const bool copied =
+      SDL_ConvertPixels(
+          copy.w, copy.h, SDL_PIXELFORMAT_RGB888,
+          cairo_image_surface_get_data(canvas_.get()) + copy.y * stride + copy.x * 4, stride,
+          surface->format->format,
+          static_cast<Uint8*>(surface->pixels) + copy.y * surface->pitch + copy.x * bpp,
+          surface->pitch) == 0;
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!copied || SDL_UpdateWindowSurfaceRects(window_.get(), &copy, 1) != 0) surface_ = nullptr;
 }
 
 }  // namespace shici::sdl

@@ -1,14 +1,18 @@
 #pragma once
 
-// The player's window: SDL video, a renderer and a streaming texture that receives the
-// stage as drawn by cairo at the window's own pixel size. The 1920 x 1080 stage keeps its
-// aspect inside the window, centred between black bars.
+// The player's window. The stage is drawn by cairo into a canvas at the window's own pixel
+// size, over the last frame where only a part changed, and that part alone goes to the
+// screen. Two present paths, picked when the window opens:
+// - a texture of a hardware renderer: the changed part is uploaded, the texture presented;
+// - the window surface, where the renderer would be software (no GPU, or a software
+//   rasterizer driver): the changed part is copied into the surface and only its
+//   rectangle is pushed to the display.
+// The 1920 x 1080 stage keeps its aspect inside the window, centred between black bars.
 
 #include <SDL.h>
 #include <cairo.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "runtime/geometry.h"
@@ -40,27 +44,34 @@ struct Letterbox {
 
   static Letterbox fit(int width, int height);
   Point toStage(Point pixel) const { return {(pixel.x - x) / scale, (pixel.y - y) / scale}; }
+  // The pixels of a surface of `width` x `height` that `stage` covers, one pixel of margin
+  // around for antialiased edges; empty when it lies outside.
+  SDL_Rect pixelsOf(const Rect& stage, int width, int height) const;
 };
 
 class Window {
  public:
-  // Null with `error` set when no window or renderer can be made.
+  enum class Path { kTexture, kSurface };
+
+  // Null with `error` set when no window can be made. Writes one line on standard error
+  // when it has to present through the window surface.
   static std::unique_ptr<Window> open(std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Full screen at the desktop's mode; when refused, stays windowed and says so once.
-  // False, with one line on standard error, when the display refuses.
+  Path path() const { return path_; }
+
+  // Full screen at the desktop's mode; false, with one line on standard error, when the
+  // display refuses (the window stays as it was).
   bool setFullScreen();
 
-  // Stage coordinates of a point in window coordinates (mouse events), and whether it
-  // lies on the stage rather than on a bar.
+  // Stage coordinates of a point in window coordinates (mouse events).
   Point toStage(int windowX, int windowY) const;
   static bool onStage(Point stage);
 
-  // Draws the stage and presents it.
-  // Draws the stage: whole, or only within `region` (stage coordinates) over the last frame.
+  // Draws the stage and presents it: whole, or only `region` (stage coordinates) over the
+  // last frame.
   void render(Stage& stage, const Rect* region = nullptr);
 
  private:
@@ -73,22 +84,29 @@ class Window {
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
-  struct SurfaceDeleter {
+  struct CanvasDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
   };
 
   Window() = default;
+  // The hardware renderer, or none (with the reason) when there is only a software one.
+  static SDL_Renderer* hardwareRenderer(SDL_Window* window, std::string* why);
+  bool pixelSize(int* width, int* height) const;
   bool fitCanvas(int width, int height);
+  void draw(Stage& stage, const SDL_Rect& part, const Letterbox& box);
+  void presentTexture(const SDL_Rect& part);
+  void presentSurface(const SDL_Rect& part);
 
-  // In destruction order backwards: the texture goes before its renderer, the renderer
-  // before its window.
+  Path path_ = Path::kTexture;
+  // Destroyed backwards: the texture before its renderer, the renderer before its window.
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> canvas_;
+  std::unique_ptr<cairo_surface_t, CanvasDeleter> canvas_;
   bool canvasFresh_ = true;
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's, while it holds the canvas's last frame
 };
 
 }  // namespace shici::sdl
