@@ -21,30 +21,22 @@ class PlayerLoop {
  public:
   PlayerLoop(Stage& stage, Window& window) : stage_(stage), window_(window) {}
 
+  // One pass a frame: sleep until an event or the stage's next deadline, take the events,
+  // run the stage up to now, show what changed.
   int run() {
-    redraw_ = true;
-    while (!closed_ && !stage_.quitRequested()) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, sleepMs())) {
-        handle(event);
-        while (!closed_ && SDL_PollEvent(&event)) handle(event);
-      }
-      if (closed_) break;
+    while (running()) {
+      waitAndHandleEvents();
+      if (!running()) break;
       stage_.advanceTo(elapsedMs());
-      if (stage_.quitRequested()) break;
-      // Taken first: the record must be cleared on every pass, also when a redraw is due anyway.
-      Rect region;
-      bool full = false;
-      const bool changed = stage_.takeDamage(&region, &full);
-      if (changed || redraw_) {
-        window_.render(stage_, redraw_ || full ? nullptr : &region);
-        redraw_ = false;
-      }
+      if (!running()) break;
+      present();
     }
     return 0;
   }
 
  private:
+  bool running() const { return !closed_ && !stage_.quitRequested(); }
+
   double elapsedMs() const {
     return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
   }
@@ -53,6 +45,25 @@ class PlayerLoop {
     double wait = stage_.nextDeadline() - elapsedMs();
     if (!(wait > 0)) return 0;  // also NaN
     return int(std::ceil(std::min(wait, kMaxSleepMs)));
+  }
+
+  void waitAndHandleEvents() {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, sleepMs())) return;
+    handle(event);
+    while (!closed_ && SDL_PollEvent(&event)) handle(event);
+  }
+
+  // Draws the changed part of the stage, or all of it when the window needs it. The damage
+  // record is taken on every pass, also when a whole redraw is due anyway, so that it never
+  // carries a stale part into the next frame.
+  void present() {
+    Rect region;
+    bool full = false;
+    const bool changed = stage_.takeDamage(&region, &full);
+    if (!changed && !redraw_) return;
+    window_.render(stage_, redraw_ || full ? nullptr : &region);
+    redraw_ = false;
   }
 
   void handle(const SDL_Event& e) {
@@ -102,7 +113,7 @@ class PlayerLoop {
   Window& window_;
   Clock::time_point start_ = Clock::now();
   bool closed_ = false;
-  bool redraw_ = false;
+  bool redraw_ = true;  // the first frame is drawn whole
 };
 
 }  // namespace
