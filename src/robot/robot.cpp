@@ -109,6 +109,10 @@ void Robot::execute(const Command& c) {
     case Command::Kind::kScreenshot:
       screenshot(c.file);
       break;
+    case Command::Kind::kWhere:
+      if (Point at; clickPoint(c.path, &at))
+        out_ << "where " << c.path << ' ' << at.x << ' ' << at.y << '\n';
+      break;
   }
   out_.flush();
 }
@@ -137,14 +141,19 @@ void Robot::advanceTicks(int count) {
   }
 }
 
-void Robot::click(const std::string& path) {
+bool Robot::clickPoint(const std::string& path, Point* at) {
   DisplayObject* target = findInstance(stage_, path);
   Rect bounds = target && target->shownOnStage() ? onStage(target->stageBounds()) : Rect{};
   if (bounds.empty()) {
     out_ << "miss " << path << '\n';
-    return;
+    return false;
   }
-  stage_.click(bounds.centre());
+  *at = bounds.centre();
+  return true;
+}
+
+void Robot::click(const std::string& path) {
+  if (Point at; clickPoint(path, &at)) stage_.click(at);
 }
 
 void Robot::frame(const std::string& path) {

@@ -37,6 +37,9 @@ class Robot {
   void advanceTo(double ms);
   void advanceTicks(int count);
   void click(const std::string& path);
+  // The stage point a click of `path` lands on: the centre of its part on the stage; none
+  // (with a "miss" line) when it is not shown.
+  bool clickPoint(const std::string& path, Point* at);
   void frame(const std::string& path);
   void field(const std::string& path, const std::string& name);
   void screenshot(const std::string& file);

@@ -85,6 +85,7 @@ constexpr Grammar kGrammar[] = {
     {"modules", Command::Kind::kModules, 0, 0, "modules"},
     {"window", Command::Kind::kWindow, 0, 0, "window"},
     {"screenshot", Command::Kind::kScreenshot, 1, 1, "screenshot FILE"},
+    {"where", Command::Kind::kWhere, 1, 1, "where PATH"},
 };
 
 }  // namespace
@@ -125,6 +126,7 @@ ParsedLine parseLine(std::string_view line) {
     case Command::Kind::kClick:
     case Command::Kind::kFrame:
     case Command::Kind::kField:
+    case Command::Kind::kWhere:
       if (!validPath(w[1])) return error("bad path \"" + std::string(w[1]) + "\"");
       c.path = std::string(w[1]);
       if (c.kind == Command::Kind::kField) c.name = std::string(w[2]);

@@ -5,7 +5,7 @@
 //
 //   wait MS            tick [N]            click PATH         click-at X Y
 //   frame PATH         field PATH NAME     sounds             modules
-//   window             screenshot FILE
+//   window             screenshot FILE     where PATH
 //
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.
@@ -29,12 +29,13 @@ struct Command {
     kModules,
     kWindow,
     kScreenshot,
+    kWhere,
   };
   Kind kind = Kind::kWait;
   double ms = 0;     // wait
   int ticks = 1;     // tick
   Point at;          // click-at
-  std::string path;  // click, frame, field
+  std::string path;  // click, frame, field, where
   std::string name;  // field
   std::string file;  // screenshot
 };
