@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Prints the performance report's figures for a release build:
-#   bench/perf_report.sh [BUILD_DIR]      (default build/release)
-# Needs the build's shici, shici-robot, shici_bench and app/ folder, and xvfb-run for the
-# real player's figures. Timings are medians of a few runs on this machine.
+#   bench/perf_report.sh [--player] [BUILD_DIR]      (default build/release)
+# --player: only the real player's figures (CPU and threads under Xvfb).
+# Needs the build's shici, shici-robot, shici_bench and app/ folder, and xvfb-run and
+# xdotool for the real player's figures. Timings are medians of a few runs on this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+only_player=false
+if [ "${1:-}" = --player ]; then
+  only_player=true
+  shift
+fi
 build=$(realpath "${1:-build/release}")
 robot=$build/shici-robot
 player=$build/shici
@@ -34,6 +40,71 @@ runs() {  # runs N SCRIPT-TEXT: the median robot time
 
 echo "shici performance report ($(nproc) cores, $(uname -m))"
 echo
+
+# 6. The real player's CPU under Xvfb at 1920x1080, clicked with a real X client (xdotool):
+#    at rest on the main menu, over lesson 1's menu opening animation, at rest on that menu,
+#    and over a whole reading of lesson 1; its threads on the main menu and during the
+#    reading. CPU is user + system time of the whole process over each span.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  # Where to click and how long things last, from the robot on the same application.
+  printf 'wait 2000\nwhere main/a1\nclick main/a1\nwait 6000\nframe caidan\nwhere caidan/a2\nclick caidan/a2\nwait 1600\nwhere zhengdu/reading/_Start\nframe zhengdu/reading\n' |
+    "$robot" --app "$app" 2>/dev/null | grep -v '^trace' >"$tmp/places"
+  at() { awk -v p="$1" '$1 == "where" && $2 == p {print int($3), int($4)}' "$tmp/places"; }
+  seconds() {  # PATH: frames of the clip (its current frame, or with "total" its length) / 24
+    awk -v p="$1" -v w="${2:-}" '$1 == p && $2 == "frame" {split($3, f, "/"); printf "%.2f", (w == "total" ? f[2] : f[1]) / 24}' "$tmp/places"
+  }
+  opening_s=$(seconds caidan)
+  reading_s=$(seconds zhengdu/reading total)
+  hz=$(getconf CLK_TCK)
+  cat >"$tmp/player.sh" <<EOF
+set -u
+SDL_AUDIODRIVER=dummy "$player" 2>"$tmp/player.err" &
+pid=\$!
+cpu() { awk '{print \$14 + \$15}' /proc/\$pid/stat; }
+span() {  # NAME SECONDS: the process's CPU over the next SECONDS, in % of one core
+  local a b
+  a=\$(cpu); sleep "\$2"; b=\$(cpu)
+  awk -v n="\$1" -v d=\$((b - a)) -v s="\$2" 'BEGIN {printf "%s %.2f\n", n, d / $hz / s * 100}'
+}
+threads() {
+  echo "threads_\$1 \$(ls /proc/\$pid/task | wc -l): \$(cat /proc/\$pid/task/*/comm | sort | uniq -c | awk '{printf "%s%s x%s", (NR > 1 ? ", " : ""), \$2, \$1}')"
+}
+click() { xdotool mousemove --window "\$win" \$1 \$2 click 1; }
+sleep 4
+[ -e /proc/\$pid/stat ] || exit 0
+win=\$(xdotool search --name '^shici\$' | head -1)
+threads main
+span rest_main 10
+click $(at main/a1)
+span opening $opening_s
+sleep 1
+span rest_menu 10
+click $(at caidan/a2)
+sleep 1.7
+click $(at zhengdu/reading/_Start)
+sleep 1
+threads reading
+span reading \$(awk 'BEGIN {print $reading_s - 1}')
+echo peak_rss \$(awk '/VmHWM/ {print \$2}' /proc/\$pid/status)
+kill \$pid; wait \$pid 2>/dev/null || true
+EOF
+  xvfb-run -a -s '-screen 0 1920x1080x24' bash "$tmp/player.sh" >"$tmp/player.out" 2>/dev/null || true
+  get() { awk -v k="$1" '$1 == k {$1 = ""; sub(/^ /, ""); print}' "$tmp/player.out"; }
+  if [ -z "$(get rest_main)" ]; then
+    echo "player CPU: the player did not keep running: $(head -1 "$tmp/player.err" 2>/dev/null)"
+  else
+    echo "player CPU under Xvfb 1920x1080, % of one core: main menu at rest $(get rest_main) (10 s);" \
+      "lesson 1's menu opening animation $(get opening) (${opening_s} s from the click);" \
+      "that menu at rest $(get rest_menu) (10 s); a whole reading of lesson 1 $(get reading)" \
+      "(${reading_s} s); peak RSS $(($(get peak_rss) / 1024)) MB"
+    echo "player threads on the main menu $(get threads_main)"
+    echo "player threads during the reading $(get threads_reading)"
+    if [ -s "$tmp/player.err" ]; then echo "player said: $(head -1 "$tmp/player.err")"; fi
+  fi
+else
+  echo "player CPU: xvfb-run or xdotool not found, skipped"
+fi
+$only_player && exit 0
 
 # 1. Process start to the start-up screen's first frame: the robot opens start.screen at
 #    time 0 exactly as the player does; its first frame drawn at full size and written out.
@@ -72,33 +143,6 @@ for a in 1 2 3 4 5; do script+="click caidan/a$a\nwait 8000\nscreenshot $tmp/a$a
 printf '%b' "$script" >"$tmp/largest.robot"
 peak=$(/usr/bin/time -f '%M' "$robot" --app "$app" "$tmp/largest.robot" 2>&1 >/dev/null | tail -1)
 echo "peak memory with the largest lesson (lesson $largest) open, each activity in turn: $((peak / 1024)) MB (robot)"
-
-# 6. Idle CPU: the real player on a virtual display, its main menu standing still; CPU
-#    time over five seconds once the start-up is over.
-if command -v xvfb-run >/dev/null; then
-  cat >"$tmp/idle.sh" <<EOF
-SDL_AUDIODRIVER=dummy "$player" 2>"$tmp/player.err" &
-pid=\$!
-sleep 4
-[ -e /proc/\$pid/stat ] || { echo "- - -"; exit; }
-a=\$(awk '{print \$14 + \$15}' /proc/\$pid/stat)
-rss_a=\$(awk '/VmHWM/ {print \$2}' /proc/\$pid/status)
-sleep 5
-b=\$(awk '{print \$14 + \$15}' /proc/\$pid/stat)
-rss=\$(awk '/VmHWM/ {print \$2}' /proc/\$pid/status)
-kill \$pid; wait \$pid 2>/dev/null || true
-echo "\$a \$b \$rss"
-EOF
-  read -r a b rss < <(xvfb-run -a -s '-screen 0 1920x1080x24' bash "$tmp/idle.sh")
-  hz=$(getconf CLK_TCK)
-  if [ "$a" = - ]; then
-    echo "idle CPU: the player did not keep running: $(head -1 "$tmp/player.err")"
-  else
-    echo "idle CPU with the main menu standing: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", d / hz / 5 * 100}') % of a core (player under Xvfb, 5 s; peak RSS $((rss / 1024)) MB)"
-  fi
-else
-  echo "idle CPU: xvfb-run not found, skipped"
-fi
 
 # 7. Click to sound: a start waits at most one mix block for the next callback, then that
 #    block is one device buffer ahead of the speaker.
