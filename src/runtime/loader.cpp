@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace shici {
 
@@ -13,68 +16,30 @@ constexpr std::size_t kMaxPrefetchedBytes = 192ull << 20;  // decoded bytes they
 
 }  // namespace
 
-// Threads that join the loader thread in decoding one module's assets.
+// Threads that join the loader thread in decoding one module's assets. They exist only
+// while that module decodes, so an idle player keeps none.
 class Loader::Crew {
  public:
-  explicit Crew(std::size_t helpers) {
-    for (std::size_t t = 0; t < helpers; ++t) threads_.emplace_back([this] { help(); });
-  }
-  ~Crew() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
+  explicit Crew(std::size_t helpers) : helpers_(helpers) {}
 
-  // A few assets decode faster in order than with helpers woken for them.
+  // A few assets decode faster in order than with helpers started for them.
   void runAll(std::size_t count, const std::function<void(std::size_t)>& job) {
-    if (threads_.empty() || count < 4) return runInOrder(count, job);
-    {
-      std::lock_guard lock(mutex_);
-      job_ = &job;
-      count_ = count;
-      next_ = 0;
-      ++generation_;
+    if (helpers_ == 0 || count < 4) return runInOrder(count, job);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t k; (k = next++) < count;) job(k);
+    };
+    std::vector<std::jthread> crew;
+    try {
+      for (std::size_t t = 0; t < std::min(helpers_, count - 1); ++t) crew.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No thread to be had: those started, and this one, do the work.
     }
-    wake_.notify_all();
-    work(job, count);
-    std::unique_lock lock(mutex_);
-    job_ = nullptr;
-    done_.wait(lock, [this] { return active_ == 0; });
-  }
+    work();
+  }  // the helpers join here
 
  private:
-  void work(const std::function<void(std::size_t)>& job, std::size_t count) {
-    for (std::size_t k; (k = next_++) < count;) job(k);
-  }
-  void help() {
-    std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (job_ && generation_ != seen); });
-      if (stopping_) return;
-      seen = generation_;
-      const auto* job = job_;
-      const std::size_t count = count_;
-      ++active_;
-      lock.unlock();
-      work(*job, count);
-      lock.lock();
-      if (--active_ == 0) done_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(std::size_t)>* job_ = nullptr;
-  std::size_t count_ = 0;
-  std::atomic<std::size_t> next_{0};
-  std::size_t active_ = 0;
-  std::uint64_t generation_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::size_t helpers_;
 };
 
 Loader::Loader(std::string appFolder, const ClassRegistry& classes)
