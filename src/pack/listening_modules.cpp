@@ -19,6 +19,26 @@ namespace {
 
 constexpr int kW = kStageWidth, kH = kStageHeight;
 
+// The selected look of a recording button: a seal-red ring this far around it, drawn
+// beneath the button so that it never takes the button's clicks.
+constexpr double kRingMargin = 12;
+
+Surface selectionRing(int width, int height) {
+  const double m = kRingMargin;
+  Surface s(static_cast<int>(width + 2 * m), static_cast<int>(height + 2 * m));
+  cairo_t* cr = cairo_create(s.get());
+  const Colour red = palette::kSealRed;
+  cairo_set_source_rgba(cr, red.r, red.g, red.b, 0.14);
+  cairo_rectangle(cr, 0, 0, width + 2 * m, height + 2 * m);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, red.r, red.g, red.b, 1);
+  cairo_set_line_width(cr, 6);
+  cairo_rectangle(cr, 3, 3, width + 2 * m - 6, height + 2 * m - 6);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
 }  // namespace
 
 void buildYinru(const LessonInput& in) {
@@ -84,6 +104,61 @@ void buildRuwen(const LessonInput& in) {
   m.save((fs::path(in.folder) / "ruwen.screen").string());
 }
 
+namespace {
+
+// What the appreciation screen shows of each recording, on a paper panel `width` wide: the
+// poem itself, centred, or a prose text under its heading, broken by the rules of Chinese
+// line breaking.
+Surface poemShown(const Fonts& fonts, const Lesson& l, int width) {
+  const double titleSize = 64, authorSize = 38;
+  double rowSize = 52;
+  for (const Row& r : l.rows)
+    rowSize = std::min(rowSize, (width - 120) / textWidth(fonts, r.text, 1));
+  const int height = static_cast<int>(70 + titleSize * 1.3 + authorSize * 1.7 +
+                                      l.rows.size() * rowSize * 1.7 + 40);
+  Surface s = paperPanel(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  double y = 50 + titleSize;
+  drawText(cr, fonts, l.title, width / 2.0, y, titleSize, palette::kInk, Align::kCentre);
+  y += authorSize * 1.7;
+  drawText(cr, fonts, authorLine(l), width / 2.0, y, authorSize, palette::kInk, Align::kCentre);
+  y += 20;
+  for (const Row& r : l.rows) {
+    y += rowSize * 1.7;
+    drawText(cr, fonts, r.text, width / 2.0, y, rowSize, palette::kInk, Align::kCentre);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface proseShown(const Fonts& fonts, const std::string& heading, const std::string& text,
+                   int width) {
+  const double headingSize = 52, size = 42, pad = 56;
+  const std::vector<std::string> lines = wrapText(fonts, text, size, width - 2 * pad);
+  const int height =
+      static_cast<int>(pad + headingSize * 1.6 + lines.size() * size * 1.6 + pad * 0.8);
+  // Two layers of paper: prose runs over the darker parts of the scene too.
+  Surface s = paperPanel(width, height);
+  cairo_t* cr = cairo_create(s.get());
+  cairo_set_source_surface(cr, paperPanel(width, height).get(), 0, 0);
+  cairo_paint(cr);
+  drawText(cr, fonts, heading, width / 2.0, pad + headingSize, headingSize, palette::kSealRed,
+           Align::kCentre);
+  double y = pad + headingSize * 1.6;
+  for (const std::string& line : lines) {
+    y += size * 1.6;
+    drawText(cr, fonts, line, pad, y - size * 0.45, size, palette::kInk);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
+}  // namespace
+
+// The recording buttons down the left, each with its note; Start and Pause under them; the
+// scene on the right, and over it the text of what is being heard. The clip `panel`,
+// beneath the buttons, shows on frame k + 1 recording k's text and the selected look of its
+// button, on frame 1 the poem.
 void buildXinshang(const LessonInput& in) {
   const Lesson& l = *in.lesson;
   const Fonts& fonts = *in.art;
@@ -92,25 +167,57 @@ void buildXinshang(const LessonInput& in) {
   ClipBuilder root(1);
   root.bindClass("xinshang");
   placePaper(m, root, 23, 1, 1);
-  // The scene on the right, framed, with the poem over it on a paper panel.
-  placeHalfScene(m, root, *in.scene, 620, 140, 0.62, 1.0, 1, 1);
-  auto poem = poemPanel(fonts, l, 560);
-  root.put(m.bitmap("poem", poem.get()), 620 + (1190 - poem.width()) / 2.0,
-           140 + (670 - poem.height()) / 2.0, 1, 1);
+  // The scene centred in the height, level with the column of buttons.
+  constexpr double kSceneX = 600, kSceneScale = 0.655, kSceneY = (kH - kH * kSceneScale) / 2;
+  constexpr double kRightCentre = kSceneX + kW * kSceneScale / 2;
+  placeHalfScene(m, root, *in.scene, kSceneX, kSceneY, kSceneScale, 1.0, 1, 1);
+
   static const struct {
     const char* label;
     const char* note;
   } kRecordings[] = {
       {"配乐朗读", "古琴声里读全诗"}, {"诗意", "用今天的话讲一讲"}, {"赏析", "说说这首诗好在哪里"}};
-  for (int k = 0; k < 3; ++k) {
-    std::string id =
-        choiceButton(m, fonts, "recording" + std::to_string(k + 1), kRecordings[k].label, 380, 120);
-    root.put(id, 110, 170 + k * 180, 1, 1, "a" + std::to_string(k + 1));
-    auto note = textImage(fonts, kRecordings[k].note, 28, false);
-    root.put(m.bitmap("note" + std::to_string(k + 1), note.get()), 120, 170 + k * 180 + 124, 1, 1);
+  constexpr double kButtonX = 110, kButtonW = 380, kButtonH = 120, kFirstY = 150, kGap = 220;
+
+  ClipBuilder panel(4);
+  auto poem = poemShown(fonts, l, 900);
+  const std::string poemId = m.bitmap("poem", poem.get());
+  const double poemY = kSceneY + (kH * kSceneScale - poem.height()) / 2.0;
+  panel.put(poemId, kRightCentre - poem.width() / 2.0, std::max(70.0, poemY), 1, 2);
+  auto shown = [](const std::vector<Sentence>& sentences) {
+    std::string text;
+    for (const Sentence& sentence : sentences) text += sentence.text;
+    return text;
+  };
+  const std::string rendering = shown(l.texts.rendering),
+                    appreciation = shown(l.texts.appreciation);
+  const std::string* texts[] = {nullptr, &rendering, &appreciation};
+  for (int k = 1; k <= 3; ++k) {
+    if (texts[k - 1]) {
+      auto prose = proseShown(fonts, kRecordings[k - 1].label, *texts[k - 1], 1180);
+      const double y = std::max(70.0, (kH - prose.height()) / 2.0);
+      panel.put(m.bitmap("text" + std::to_string(k), prose.get()),
+                kRightCentre - prose.width() / 2.0, y, k + 1, k + 1);
+    }
+    auto ring = selectionRing(static_cast<int>(kButtonW), static_cast<int>(kButtonH));
+    panel.put(m.bitmap("selected" + std::to_string(k), ring.get()), kButtonX - kRingMargin,
+              kFirstY + (k - 1) * kGap - kRingMargin, k + 1, k + 1);
   }
-  root.put(controlButton(m, fonts, Icon::kPlay, "继续"), 150, 740, 1, 1, "_Start");
-  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), 320, 740, 1, 1, "_Pause");
+  m.clip("panel", panel);
+  root.put("panel", 0, 0, 1, 1, "panel");
+
+  for (int k = 0; k < 3; ++k) {
+    std::string id = choiceButton(m, fonts, "recording" + std::to_string(k + 1),
+                                  kRecordings[k].label, kButtonW, kButtonH);
+    const double y = kFirstY + k * kGap;
+    root.put(id, kButtonX, y, 1, 1, "a" + std::to_string(k + 1));
+    auto note = textImage(fonts, kRecordings[k].note, 32, false);
+    root.put(m.bitmap("note" + std::to_string(k + 1), note.get()), kButtonX + 10, y + kButtonH + 18,
+             1, 1);
+  }
+  const double controlsY = kFirstY + 3 * kGap + 20;
+  root.put(controlButton(m, fonts, Icon::kPlay, "继续"), 150, controlsY, 1, 1, "_Start");
+  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), 320, controlsY, 1, 1, "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
   m.save((fs::path(in.folder) / "xinshang.screen").string());

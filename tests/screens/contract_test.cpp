@@ -175,6 +175,8 @@ const Case kCases[] = {
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "a3"); }, "'a3'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_Start"); }, "'_Start'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { m.sounds.erase("s2"); }, "'s2'"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { placed(m, "panel").clip.frames = 3; },
+     "'panel' needs frames 1 to 4"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},
     // the fifth activity
     {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},

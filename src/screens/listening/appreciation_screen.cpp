@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/module.h"
+#include "runtime/module_data.h"
 #include "screens/content_contract.h"
 #include "screens/registry.h"
 
@@ -31,6 +32,7 @@ void AppreciationScreen::frame1() {
   wire(clip().instance("_Start"), "bofangF", [this](const Click& c) { bofangF(c); });
   wire(clip().instance("_Pause"), "zantingF", [this](const Click& c) { zantingF(c); });
   wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
+  clip().instanceAs<Clip>("panel")->gotoAndStop(1);
 }
 
 void AppreciationScreen::aFun(const Click& click) {
@@ -39,6 +41,8 @@ void AppreciationScreen::aFun(const Click& click) {
   n = numberAfterFirst(click.control.name());
   if (sc) sc->stop();
   sc = recording(n).start(0);
+  // What is being heard: the chosen button selected, its text on the panel.
+  clip().instanceAs<Clip>("panel")->gotoAndStop(n + 1);
 }
 
 // A recording that played to its end still counts as playing: Start then does nothing.
@@ -71,6 +75,8 @@ Sound& AppreciationScreen::recording(int k) const {
 void AppreciationScreen::contract(ContractCheck& check) {
   check.instance("a1").instance("a2").instance("a3");
   check.instance("_Start").instance("_Pause").instance("_back");
+  if (const ClipSymbol* panel = placedClip(check, "panel"); panel && panel->frames < 4)
+    check.fail("clip 'panel' needs frames 1 to 4");
   check.sound("s1").sound("s2").sound("s3");
   // The held start plays the clip 1500 ms after it is ready; it must not leave frame 1.
   singleFrame(check);

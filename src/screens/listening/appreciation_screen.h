@@ -1,7 +1,9 @@
 #pragma once
 
 // The appreciation screen (`xinshang`): three recordings, chosen with `a1` … `a3`, paused and
-// resumed with `_Pause` and `_Start`; one plays at a time.
+// resumed with `_Pause` and `_Start`; one plays at a time. The clip `panel` shows what is
+// being heard: on frame k + 1 recording k's text and its button selected, on frame 1 the
+// poem before any choice.
 
 #include <memory>
 
