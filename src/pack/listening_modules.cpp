@@ -19,26 +19,6 @@ namespace {
 
 constexpr int kW = kStageWidth, kH = kStageHeight;
 
-// The selected look of a recording button: a seal-red ring this far around it, drawn
-// beneath the button so that it never takes the button's clicks.
-constexpr double kRingMargin = 12;
-
-Surface selectionRing(int width, int height) {
-  const double m = kRingMargin;
-  Surface s(static_cast<int>(width + 2 * m), static_cast<int>(height + 2 * m));
-  cairo_t* cr = cairo_create(s.get());
-  const Colour red = palette::kSealRed;
-  cairo_set_source_rgba(cr, red.r, red.g, red.b, 0.14);
-  cairo_rectangle(cr, 0, 0, width + 2 * m, height + 2 * m);
-  cairo_fill(cr);
-  cairo_set_source_rgba(cr, red.r, red.g, red.b, 1);
-  cairo_set_line_width(cr, 6);
-  cairo_rectangle(cr, 3, 3, width + 2 * m - 6, height + 2 * m - 6);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
-  return s;
-}
-
 }  // namespace
 
 void buildYinru(const LessonInput& in) {
@@ -199,9 +179,10 @@ void buildXinshang(const LessonInput& in) {
       panel.put(m.bitmap("text" + std::to_string(k), prose.get()),
                 kRightCentre - prose.width() / 2.0, y, k + 1, k + 1);
     }
-    auto ring = selectionRing(static_cast<int>(kButtonW), static_cast<int>(kButtonH));
-    panel.put(m.bitmap("selected" + std::to_string(k), ring.get()), kButtonX - kRingMargin,
-              kFirstY + (k - 1) * kGap - kRingMargin, k + 1, k + 1);
+    // Beneath the button, so that the tint under it takes none of its clicks.
+    auto ring = selectionRing(static_cast<int>(kButtonW), static_cast<int>(kButtonH), true);
+    panel.put(m.bitmap("selected" + std::to_string(k), ring.get()), kButtonX - kSelectionMargin,
+              kFirstY + (k - 1) * kGap - kSelectionMargin, k + 1, k + 1);
   }
   m.clip("panel", panel);
   root.put("panel", 0, 0, 1, 1, "panel");

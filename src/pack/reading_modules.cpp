@@ -183,11 +183,30 @@ void buildZhengdu(const LessonInput& in) {
 
 namespace {
 
+// A thin brush line in pale ink, tapering at both ends.
+Surface listFlourish(int width) {
+  Surface s(width, 24);
+  cairo_t* cr = cairo_create(s.get());
+  cairo_pattern_t* ink = cairo_pattern_create_linear(0, 0, width, 0);
+  const Colour pale = palette::kPaleInk;
+  cairo_pattern_add_color_stop_rgba(ink, 0, pale.r, pale.g, pale.b, 0);
+  cairo_pattern_add_color_stop_rgba(ink, 0.5, pale.r, pale.g, pale.b, 0.45);
+  cairo_pattern_add_color_stop_rgba(ink, 1, pale.r, pale.g, pale.b, 0);
+  cairo_set_source(cr, ink);
+  cairo_move_to(cr, 0, 12);
+  cairo_curve_to(cr, width * 0.3, 6, width * 0.7, 18, width, 12);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(ink);
+  cairo_destroy(cr);
+  return s;
+}
+
 // One recitation clip: its line list down the left, the line being recited as a large
 // caption, and the controls along the bottom.
 std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l,
                            const SegmentTimeline& t, const std::string& id,
-                           const std::string& sound) {
+                           const std::string& sound, const Rect& choice) {
   const int K = static_cast<int>(t.cues.size());
   const int frames = t.frames;
   ClipBuilder c(frames);
@@ -196,11 +215,20 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
   for (int k = 1; k <= K; ++k) c.label("f" + std::to_string(k), t.labels[k - 1]);
   std::vector<std::string> lines = {l.title, authorLine(l)};
   for (auto& r : l.rows) lines.push_back(r.text);
-  m.bitmap("list-panel", paperPanel(K == 7 ? 720 : 560, 150 + K * 96).get());
+  const int listWidth = K == 7 ? 720 : 560;
+  m.bitmap("list-panel", paperPanel(listWidth, 150 + K * 96).get());
   c.put("list-panel", 40, 150, 1, frames);
+  // The choice that shows this recitation stays selected while it is shown.
+  auto ring = selectionRing(static_cast<int>(choice.w), static_cast<int>(choice.h), false);
+  c.put(m.bitmap(id + "-selected", ring.get()), choice.x - kSelectionMargin,
+        choice.y - kSelectionMargin, 1, frames);
   std::string line = lineButton(m);
+  // The line being recited is marked in the list as the reading band marks it on the page.
+  auto band = highlightBand(listWidth - 40, 80);
+  const std::string bandId = m.bitmap("list-band", band.get());
   for (int k = 1; k <= K; ++k) {
     double y = 190 + (k - 1) * 96;
+    c.put(bandId, 60, y - 12, t.labels[k - 1], t.cues[k - 1]);
     c.put(line, 70, y, 1, frames, "a" + std::to_string(k));
     auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
     c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1,
@@ -214,11 +242,12 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
     c.put(capId, x, 640, t.labels[k - 1], t.cues[k - 1]);
   }
   if (K == 7) {
-    // The seven-segment lesson's recitation clips carry one more line clip, not wired.
-    auto seal = sealMark(fonts, "诵", 56);
-    std::string sealId =
-        m.clip("seal-a8", ClipBuilder(1).put(m.bitmap("seal8", seal.get()), 0, 0, 1, 1));
-    c.put(sealId, 70, 190 + K * 96, 1, frames, "a8");
+    // The seven-segment lesson's recitation clips carry one more line clip, not wired: a
+    // pale flourish closing the list, nothing that looks like a control.
+    auto flourish = listFlourish(listWidth - 160);
+    std::string id8 = m.clip("flourish-a8",
+                             ClipBuilder(1).put(m.bitmap("flourish8", flourish.get()), 0, 0, 1, 1));
+    c.put(id8, 120, 190 + K * 96 + 10, 1, frames, "a8");
   }
   placeControls(m, fonts, c, frames, false, kH - 122);
   return m.clip(id, c);
@@ -234,8 +263,12 @@ void buildYinsong(const LessonInput& in) {
   m.sound("recite-b", in.audio->reciteB.track);
   const Fonts& fonts = *in.art;
   m.bitmap("scene", in.scene->background.get());
-  std::string a = recitationClip(m, fonts, l, in.audio->reciteA, "recitation-a", "recite-a");
-  std::string b = recitationClip(m, fonts, l, in.audio->reciteB, "recitation-b", "recite-b");
+  // The two choices along the top right; each recitation clip draws its own selected.
+  auto choiceAt = [](int k) { return Rect{kW - 700.0 + k * 320, 30, 280, 100}; };
+  std::string a =
+      recitationClip(m, fonts, l, in.audio->reciteA, "recitation-a", "recite-a", choiceAt(0));
+  std::string b =
+      recitationClip(m, fonts, l, in.audio->reciteB, "recitation-b", "recite-b", choiceAt(1));
 
   ClipBuilder root(1);
   root.bindClass("yinsong");
@@ -244,8 +277,10 @@ void buildYinsong(const LessonInput& in) {
   root.put(m.bitmap("prompt", prompt.get()), kW - 760 - prompt.width(), 52, 1, 1);
   const char* labels[] = {"朗诵", "吟诵"};
   for (int k = 0; k < 2; ++k) {
-    std::string id = choiceButton(m, fonts, "choice" + std::to_string(k + 1), labels[k], 280, 100);
-    root.put(id, kW - 700 + k * 320, 30, 1, 1, "a" + std::to_string(k + 1));
+    const Rect at = choiceAt(k);
+    std::string id = choiceButton(m, fonts, "choice" + std::to_string(k + 1), labels[k],
+                                  static_cast<int>(at.w), static_cast<int>(at.h));
+    root.put(id, at.x, at.y, 1, 1, "a" + std::to_string(k + 1));
   }
   // Both recitations wait hidden until the pupil chooses one.
   root.put(a, 0, 0, 1, 1, "mc1", false);

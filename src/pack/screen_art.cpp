@@ -150,6 +150,22 @@ std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string
   return m.buttonClip(id, up.get(), over.get(), down.get());
 }
 
+Surface selectionRing(int width, int height, bool tinted) {
+  const double m = kSelectionMargin;
+  Surface s(static_cast<int>(width + 2 * m), static_cast<int>(height + 2 * m));
+  cairo_t* cr = cairo_create(s.get());
+  if (tinted) {
+    setColour(cr, palette::kSealRed.withAlpha(0.14));
+    cairo_paint(cr);
+  }
+  setColour(cr, palette::kSealRed);
+  cairo_set_line_width(cr, 6);
+  cairo_rectangle(cr, 3, 3, width + 2 * m - 6, height + 2 * m - 6);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel) {
   double w = textWidth(fonts, text, size);
   int pad = panel ? static_cast<int>(size * 0.5) : 4;

@@ -42,6 +42,12 @@ std::string quitButton(ModuleBuilder& m, const Fonts& fonts);
 std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string& id,
                          const std::string& label, int width, int height);
 
+// The selected look of a button `width` x `height`: a seal-red ring kSelectionMargin around
+// it, over a faint red tint when `tinted` (then place it beneath the button). The ring
+// alone lies wholly outside the button and may stand above it.
+inline constexpr int kSelectionMargin = 12;
+Surface selectionRing(int width, int height, bool tinted);
+
 // One line of text in the character font, on an 85 % paper panel when `panel` is set.
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel);
 // Prose in the character font broken into lines no wider than `maxWidth`, by the rules of
