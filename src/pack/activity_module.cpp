@@ -156,8 +156,8 @@ void buildHuodong2(const LessonInput& in) {
     result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 165,
                s + 1, s + 1);
   }
-  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), kW / 2.0 - 65, 890, 1, N + 1,
-             "_again");
+  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), (kW - kControlWidth) / 2.0,
+             1080 - 60 - kControlHeight, 1, N + 1, "_again");
   m.clip("result", result);
   root.put("result", 0, 0, 1, 1, "result", false);
   root.bindClass("huodong2", {{"rounds", rounds}});

@@ -27,8 +27,11 @@ void buildYinru(const LessonInput& in) {
   ClipBuilder root(1);
   root.bindClass("yinru", {{"variant", in.lesson->introVariant}});
   // Everything here is drawn over the narration movie, which the screen loads beneath.
-  root.put(controlButton(m, fonts, Icon::kPlay, "开始"), kW - 400, kH - 150, 1, 1, "_Start");
-  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), kW - 230, kH - 150, 1, 1, "_Pause");
+  const double controlsY = kH - 60 - kControlHeight;
+  root.put(controlButton(m, fonts, Icon::kPlay, "开始"), kW - 60 - 2 * kControlWidth - 20,
+           controlsY, 1, 1, "_Start");
+  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), kW - 60 - kControlWidth, controlsY, 1, 1,
+           "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
   m.save((fs::path(in.folder) / "yinru.screen").string());
@@ -192,7 +195,7 @@ void buildXinshang(const LessonInput& in) {
                                   kRecordings[k].label, kButtonW, kButtonH);
     const double y = kFirstY + k * kGap;
     root.put(id, kButtonX, y, 1, 1, "a" + std::to_string(k + 1));
-    auto note = textImage(fonts, kRecordings[k].note, 32, false);
+    auto note = textImage(fonts, kRecordings[k].note, 36, false);
     root.put(m.bitmap("note" + std::to_string(k + 1), note.get()), kButtonX + 10, y + kButtonH + 18,
              1, 1);
   }

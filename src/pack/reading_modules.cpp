@@ -59,7 +59,7 @@ void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int 
                                    {"_Pause", Icon::kPause, "暂停"}};
   if (withReplay) controls.push_back({"_chongbo", Icon::kReplay, "重播"});
   controls.push_back({"_tishi", Icon::kHint, "提示"});
-  const int w = 130, gap = 36;
+  const int w = kControlWidth, gap = 36;
   double x = kW / 2.0 - (controls.size() * w + (controls.size() - 1) * gap) / 2.0;
   for (auto& c : controls) {
     std::string id = controlButton(m, fonts, c.icon, c.label);
@@ -163,10 +163,10 @@ void buildZhengdu(const LessonInput& in) {
   if (!page.geometry.rowLines.empty()) rowsX += page.geometry.rowLines.front().x;
   for (int k = 1; k <= K; ++k) {
     const Rect& r = lines[k - 1];
-    double x = (k <= 2 ? r.x : rowsX) - 84;
-    reading.put(line, x, r.y + r.h / 2 - 28, 1, frames, "a" + std::to_string(k));
+    double x = (k <= 2 ? r.x : rowsX) - kLineButtonSize - 28;
+    reading.put(line, x, r.y + r.h / 2 - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
   }
-  placeControls(m, *in.art, reading, frames, true, kH - 122);
+  placeControls(m, *in.art, reading, frames, true, kH - 60 - kControlHeight);
   m.clip("reading-clip", reading);
 
   ClipBuilder root(1);
@@ -231,15 +231,17 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
     c.put(bandId, 60, y - 12, t.labels[k - 1], t.cues[k - 1]);
     c.put(line, 70, y, 1, frames, "a" + std::to_string(k));
     auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
-    c.put(m.bitmap("list" + std::to_string(k), small.get()), 140, y + 28 - small.height() / 2.0, 1,
-          frames);
+    c.put(m.bitmap("list" + std::to_string(k), small.get()), 70 + kLineButtonSize + 14,
+          y + kLineButtonSize / 2.0 - small.height() / 2.0, 1, frames);
     // The caption, whole, right of the list and inside the stage's 60 px margin: a line too
     // long for the band goes onto two balanced lines.
     const double bandLeft = K == 7 ? 800 : 640, bandWidth = kW - 60 - bandLeft;
     auto big = captionImage(fonts, lines[k - 1], K == 7 ? 60 : 80, static_cast<int>(bandWidth));
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
     double x = bandLeft + (bandWidth - big.width()) / 2.0;
-    c.put(capId, x, 640, t.labels[k - 1], t.cues[k - 1]);
+    // A caption of two lines rises, so as to stay clear of the controls beneath it.
+    double capY = std::min(640.0, kH - 60 - kControlHeight - 40.0 - big.height());
+    c.put(capId, x, capY, t.labels[k - 1], t.cues[k - 1]);
   }
   if (K == 7) {
     // The seven-segment lesson's recitation clips carry one more line clip, not wired: a
@@ -249,7 +251,7 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
                              ClipBuilder(1).put(m.bitmap("flourish8", flourish.get()), 0, 0, 1, 1));
     c.put(id8, 120, 190 + K * 96 + 10, 1, frames, "a8");
   }
-  placeControls(m, fonts, c, frames, false, kH - 122);
+  placeControls(m, fonts, c, frames, false, kH - 60 - kControlHeight);
   return m.clip(id, c);
 }
 

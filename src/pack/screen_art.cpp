@@ -109,17 +109,19 @@ std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon,
                           const std::string& label) {
   std::string id = "control-" + label;
   if (m.has(id)) return id;
-  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, 130, 110);
-  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, 130, 110);
-  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, 130, 110);
+  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, kControlWidth, kControlHeight);
+  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, kControlWidth, kControlHeight);
+  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, kControlWidth, kControlHeight);
   return m.buttonClip(id, up.get(), over.get(), down.get());
 }
 
 std::string lineButton(ModuleBuilder& m) {
   if (m.has("line")) return "line";
-  auto up = sealButton(Icon::kSpeaker, ButtonLook::kUp, 56);
-  auto over = sealButton(Icon::kSpeaker, ButtonLook::kOver, 56);
-  auto down = sealButton(Icon::kSpeaker, ButtonLook::kDown, 56);
+  // The speaker fills most of the seal: about 30 px across in a 64 px button.
+  const double icon = 0.95;
+  auto up = sealButton(Icon::kSpeaker, ButtonLook::kUp, kLineButtonSize, icon);
+  auto over = sealButton(Icon::kSpeaker, ButtonLook::kOver, kLineButtonSize, icon);
+  auto down = sealButton(Icon::kSpeaker, ButtonLook::kDown, kLineButtonSize, icon);
   return m.buttonClip("line", up.get(), over.get(), down.get());
 }
 
@@ -127,9 +129,9 @@ namespace {
 std::string wideButton(ModuleBuilder& m, const Fonts& fonts, const std::string& id, Icon icon,
                        const std::string& label) {
   if (m.has(id)) return id;
-  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, 120, 72);
-  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, 120, 72);
-  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, 120, 72);
+  auto up = labelledButton(fonts, icon, label, ButtonLook::kUp, kBackWidth, kBackHeight);
+  auto over = labelledButton(fonts, icon, label, ButtonLook::kOver, kBackWidth, kBackHeight);
+  auto down = labelledButton(fonts, icon, label, ButtonLook::kDown, kBackWidth, kBackHeight);
   return m.buttonClip(id, up.get(), over.get(), down.get());
 }
 }  // namespace

@@ -30,6 +30,11 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to);
 
+// Sizes of the controls below, for the screens that place them.
+inline constexpr int kControlWidth = 150, kControlHeight = 140;
+inline constexpr int kBackWidth = 200, kBackHeight = 88;
+inline constexpr int kLineButtonSize = 64;
+
 // A control of a screen: an icon over its label, as a clip holding a button.
 std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon,
                           const std::string& label);

@@ -28,7 +28,8 @@ double fitSize(const Fonts& fonts, const std::string& text, double size, double 
 
 namespace {
 
-void drawSeal(cairo_t* cr, Icon icon, ButtonLook look, double cx, double cy, double r) {
+void drawSeal(cairo_t* cr, Icon icon, ButtonLook look, double cx, double cy, double r,
+              double iconScale = 0.62) {
   const LookStyle st = lookStyle(look, kCeladon);
   cy += st.dy;
   const std::uint32_t seed = 100 + static_cast<std::uint32_t>(icon);
@@ -65,7 +66,7 @@ void drawSeal(cairo_t* cr, Icon icon, ButtonLook look, double cx, double cy, dou
     setColour(cr, kSealRed);
     cairo_stroke(cr);
   }
-  drawIcon(cr, icon, cx, cy, r * 0.62, kInk.withAlpha(0.92));
+  drawIcon(cr, icon, cx, cy, r * iconScale, kInk.withAlpha(0.92));
 }
 
 void checkButtonSize(int w, int h, const char* what) {
@@ -83,10 +84,10 @@ namespace shici::pack {
 
 using namespace art;
 
-Surface sealButton(Icon icon, ButtonLook look, int diameter) {
+Surface sealButton(Icon icon, ButtonLook look, int diameter, double iconScale) {
   checkButtonSize(diameter, diameter, "seal button");
   Surface s(diameter, diameter);
-  drawSeal(Pen(s), icon, look, diameter / 2.0, diameter / 2.0 - 1, diameter / 2.0 - 4);
+  drawSeal(Pen(s), icon, look, diameter / 2.0, diameter / 2.0 - 1, diameter / 2.0 - 4, iconScale);
   return s;
 }
 
@@ -97,8 +98,9 @@ Surface activityButton(const Fonts& fonts, Icon icon, const std::string& label, 
   Surface s(diameter, h);
   Pen cr(s);
   drawSeal(cr, icon, look, diameter / 2.0, diameter / 2.0 - 1, diameter / 2.0 - 4);
-  // The label on a paper tag, so it reads against any scene.
-  const double size = diameter * 0.2;
+  // The label on a paper tag, so it reads against any scene: 44 px at the usual 180, which
+  // stands about 37 px high, legible from the back of a classroom.
+  const double size = diameter * 0.245;
   const double tagW = std::min<double>(diameter, textWidth(fonts, label, size) + size * 1.2);
   const double tagY = diameter + diameter * 0.02;
   roundedRect(cr, (diameter - tagW) / 2, tagY, tagW, h - tagY - 2, size * 0.3);
@@ -138,19 +140,21 @@ Surface labelledButton(const Fonts& fonts, Icon icon, const std::string& label, 
     const double fs = fitSize(fonts, label, innerH * 0.62, innerW);
     drawText(cr, fonts, label, width / 2.0, top + innerH / 2 + fs * 0.36, fs, kInk, Align::kCentre);
   } else if (width >= height * 1.5) {
-    // Icon left of the label.
+    // Icon left of the label, the label at 55 % of the inner height (44 px in the 88 px back
+    // control).
     const double u = innerH * 0.24;
-    const double fs = fitSize(fonts, label, innerH * 0.42, width - 2 * m - r - 2.2 * u);
+    const double fs = fitSize(fonts, label, innerH * 0.55, width - 2 * m - r - 2.2 * u);
     const double total = 2.2 * u + textWidth(fonts, label, fs);
     const double x0 = (width - total) / 2;
     drawIcon(cr, icon, x0 + u, top + innerH / 2, u, kInk);
     drawText(cr, fonts, label, x0 + 2.2 * u, top + innerH / 2 + fs * 0.36, fs, kInk);
   } else {
-    // Icon over the label.
-    const double u = innerH * 0.24;
-    drawIcon(cr, icon, width / 2.0, top + innerH * 0.34, u, kInk);
-    const double fs = fitSize(fonts, label, innerH * 0.26, innerW);
-    drawText(cr, fonts, label, width / 2.0, top + innerH * 0.84, fs, kInk, Align::kCentre);
+    // Icon over the label, the label at a third of the inner height (44 px in the 140 px
+    // control).
+    const double u = innerH * 0.2;
+    drawIcon(cr, icon, width / 2.0, top + innerH * 0.31, u, kInk);
+    const double fs = fitSize(fonts, label, innerH * 0.335, innerW);
+    drawText(cr, fonts, label, width / 2.0, top + innerH * 0.87, fs, kInk, Align::kCentre);
   }
   return s;
 }
