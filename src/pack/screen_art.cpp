@@ -45,7 +45,7 @@ void smoothGrain(Surface& s) {
 }  // namespace
 
 std::string authorLine(const Lesson& l) {
-  return l.poet.empty() ? l.dynasty : "〔" + l.dynasty + "〕" + l.poet;
+  return "〔" + l.dynasty + "〕" + l.poet;
 }
 
 ScenePlan scenePlan(const Lesson& l) {
@@ -179,15 +179,6 @@ Surface textImage(const Fonts& fonts, const std::string& text, double size, bool
   drawText(cr, fonts, text, pad, pad + size * 1.05, size, palette::kInk);
   cairo_destroy(cr);
   return s;
-}
-
-std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
-                                  double maxWidth, text::LineFill fill) {
-  auto measure = [&](const std::u32string& piece) { return textWidth(fonts, toUtf8(piece), size); };
-  std::vector<std::string> out;
-  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill))
-    out.push_back(toUtf8(line));
-  return out;
 }
 
 Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,

@@ -55,10 +55,6 @@ Surface selectionRing(int width, int height, bool tinted);
 
 // One line of text in the character font, on an 85 % paper panel when `panel` is set.
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel);
-// Prose in the character font broken into lines no wider than `maxWidth`, by the rules of
-// Chinese line breaking.
-std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
-                                  double maxWidth, text::LineFill fill = text::LineFill::kFill);
 // Prose on a paper panel no wider than `maxWidth`, its lines centred; a caption's lines are
 // balanced, so that none is left short.
 Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
@@ -68,7 +64,7 @@ Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
 // A small square seal with one character.
 Surface sealMark(const Fonts& fonts, const std::string& character, int size);
 
-// The author line as the screens write it: "〔唐〕杜甫", or the period name alone.
+// The author line as the screens write it: "〔唐〕杜甫", or a period name alone, "〔先秦〕".
 std::string authorLine(const Lesson& lesson);
 
 }  // namespace shici::pack

@@ -60,7 +60,8 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   // A 4 x 4 grid of lesson cards below the title band.
   constexpr int kCardW = 380, kCardH = 190, kGap = 24;
   const int x0 = (kW - (4 * kCardW + 3 * kGap)) / 2;
-  const int y0 = kH - (4 * kCardH + 3 * kGap) - 48;
+  // The grid's foot stands on the stage's 60 px margin.
+  const int y0 = kH - 60 - (4 * kCardH + 3 * kGap);
   for (const Lesson& l : lessons) {
     int i = l.number - 1;
     std::string poet = authorLine(l);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pack/art/ink.h"
+#include "pack/lesson.h"
 
 namespace shici::pack {
 
@@ -95,6 +96,15 @@ double textWidth(const Fonts& fonts, const std::string& utf8, double size, FontR
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
   return e.x_advance;
+}
+
+std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
+                                  double maxWidth, text::LineFill fill) {
+  auto measure = [&](const std::u32string& piece) { return textWidth(fonts, toUtf8(piece), size); };
+  std::vector<std::string> out;
+  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill))
+    out.push_back(toUtf8(line));
+  return out;
 }
 
 void drawText(cairo_t* cr, const Fonts& fonts, const std::string& utf8, double x, double y,

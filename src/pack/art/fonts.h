@@ -5,8 +5,10 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "pack/palette.h"
+#include "runtime/text/line_break.h"
 
 namespace shici::pack {
 
@@ -42,5 +44,9 @@ void drawText(cairo_t* cr, const Fonts& fonts, const std::string& utf8, double x
               FontRole role = FontRole::kCharacter);
 double textWidth(const Fonts& fonts, const std::string& utf8, double size,
                  FontRole role = FontRole::kCharacter);
+// Text in the character font broken into lines no wider than `maxWidth`, by the rules of
+// Chinese line breaking.
+std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
+                                  double maxWidth, text::LineFill fill = text::LineFill::kFill);
 
 }  // namespace shici::pack

@@ -45,6 +45,30 @@ void squareSeal(cairo_t* cr, const Fonts& fonts, double x, double y, double side
   }
 }
 
+}  // namespace
+
+std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title, double size,
+                                    double twoLineSize, double width) {
+  // A little shrinking reads better than a break; a long title goes onto two balanced lines.
+  if (textWidth(fonts, title, size) <= width * 1.04) return {title};
+  // A title in parts (诗经·周南·关雎) breaks after a middle dot, where the parts meet.
+  std::vector<std::string> best;
+  double narrowest = width;
+  for (std::size_t at = title.find("·"); at != std::string::npos; at = title.find("·", at + 1)) {
+    std::string head = title.substr(0, at + std::string("·").size()),
+                tail = title.substr(head.size());
+    double widest =
+        std::max(textWidth(fonts, head, twoLineSize), textWidth(fonts, tail, twoLineSize));
+    if (!tail.empty() && widest <= narrowest) best = {head, tail}, narrowest = widest;
+  }
+  if (!best.empty()) return best;
+  auto lines = wrapText(fonts, title, twoLineSize, width, text::LineFill::kBalanced);
+  if (lines.size() != 2) return {title};
+  return lines;
+}
+
+namespace {
+
 std::vector<Pt> strokePath() {
   return smooth({{30, 70}, {260, 52}, {520, 60}, {780, 50}, {970, 64}}, 24);
 }
@@ -125,9 +149,15 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
   // The lesson number in a seal.
   squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
   const double left = 100, right = w - 22;
-  const double fs = fitSize(fonts, title, 52, right - left);
-  drawText(cr, fonts, title, left, 84 + dy, fs, kInk);
-  drawText(cr, fonts, poet, left, 140 + dy, 28, kInk);
+  std::vector<std::string> lines = titleLines(fonts, title, 52, 44, right - left);
+  if (lines.size() == 1) {
+    drawText(cr, fonts, lines[0], left, 84 + dy, fitSize(fonts, lines[0], 52, right - left), kInk);
+  } else {
+    for (std::size_t i = 0; i < 2; ++i)
+      drawText(cr, fonts, lines[i], left, 62 + 46 * i + dy,
+               fitSize(fonts, lines[i], 44, right - left), kInk);
+  }
+  drawText(cr, fonts, poet, left, (lines.size() == 1 ? 140 : 158) + dy, 28, kInk);
   return s;
 }
 

@@ -3,6 +3,7 @@
 // The start-up screen, the main menu's cards and background, and the lesson menu's title.
 
 #include <string>
+#include <vector>
 
 #include "pack/art/buttons.h"
 #include "pack/art/fonts.h"
@@ -16,7 +17,11 @@ Surface startupScreen(const Fonts& fonts);
 // transparent kStrokeWidth x kStrokeHeight surface whose top-left belongs at kStrokeX, kStrokeY.
 inline constexpr int kStrokeWidth = 1000, kStrokeHeight = 120, kStrokeX = 460, kStrokeY = 600;
 Surface brushStroke(double progress);
-// 380 x 190: the lesson number in a red seal, the title (shrunk to fit on one line), the poet
+// A title set at `size` on one line when it fits `width`, or else on two balanced lines set at
+// `twoLineSize`; when even two lines cannot hold it, the one line, for the caller to shrink.
+std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title, double size,
+                                    double twoLineSize, double width);
+// 380 x 190: the lesson number in a red seal, the title (on two lines when it is long), the poet
 // beneath. Throws std::invalid_argument for numbers outside 1..99 or an empty title.
 Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
                    const std::string& poet, ButtonLook look);
