@@ -69,21 +69,26 @@ LessonScene paintScene(const Lesson& l) {
   SceneLayers layers = scene(scenePlan(l));
   LessonScene out;
   // The near layer belongs to the picture; fold it into the background once.
-  if (layers.near) {
-    cairo_t* cr = cairo_create(layers.background.get());
-    paste(cr, layers.near, 0, 0);
-    cairo_destroy(cr);
+  for (Surface* picture : {&layers.background, &layers.withoutBodies}) {
+    if (layers.near) {
+      cairo_t* cr = cairo_create(picture->get());
+      paste(cr, layers.near, 0, 0);
+      cairo_destroy(cr);
+    }
+    smoothGrain(*picture);
   }
-  smoothGrain(layers.background);
-  out.half = Surface(layers.background.width() / 2, layers.background.height() / 2);
-  {
-    cairo_t* cr = cairo_create(out.half.get());
+  auto halfOf = [](const Surface& picture) {
+    Surface half(picture.width() / 2, picture.height() / 2);
+    cairo_t* cr = cairo_create(half.get());
     cairo_scale(cr, 0.5, 0.5);
-    cairo_set_source_surface(cr, layers.background.get(), 0, 0);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_paint(cr);
     cairo_destroy(cr);
-  }
+    return half;
+  };
+  out.half = halfOf(layers.background);
+  out.faintHalf = halfOf(layers.withoutBodies);
   out.background = std::move(layers.background);
   out.mist = std::move(layers.mist);
   out.moving = std::move(layers.moving);
@@ -101,7 +106,10 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
 
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to) {
-  std::string id = m.bitmap("scene-half", scene.half.get());
+  // Faint behind a page, a sun or moon would only leave a stain: that copy has none.
+  const bool faint = alpha < 0.5;
+  std::string id =
+      m.bitmap(faint ? "scene-faint" : "scene-half", (faint ? scene.faintHalf : scene.half).get());
   clip.place(id, from, to, {Key{from, x, y, alpha, scale * 2}});
 }
 

@@ -16,7 +16,8 @@ namespace shici::pack {
 // A lesson's painting, made once and shared by all its screens.
 struct LessonScene {
   Surface background, mist, near, moving;
-  Surface half;  // the background at half size, for screens that show it faint or small
+  Surface half;       // the background at half size, for screens that show it small
+  Surface faintHalf;  // the same without sun and moon, for screens that show it faint
   double mistY = 0, movingX = 0, movingY = 0;
 };
 LessonScene paintScene(const Lesson& lesson);

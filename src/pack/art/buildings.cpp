@@ -81,44 +81,68 @@ void cityWall(cairo_t* cr, const SceneFrame& f, double x0, double x1, double gro
 }
 
 void archBridge(cairo_t* cr, const SceneFrame& f, double cx, double y, double span, Colour c) {
-  const double rise = span * 0.28;
-  // Deck: a hump over the arch.
-  cairo_move_to(cr, cx - span * 0.75, y);
-  cairo_curve_to(cr, cx - span * 0.35, y - rise * 1.25, cx + span * 0.35, y - rise * 1.25,
-                 cx + span * 0.75, y);
-  cairo_line_to(cr, cx + span * 0.75, y + 6 * f.s);
-  cairo_line_to(cr, cx - span * 0.75, y + 6 * f.s);
-  cairo_close_path(cr);
-  // The arch opening, cut out.
-  cairo_new_sub_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, y + 6 * f.s);
-  cairo_scale(cr, span * 0.36, rise * 0.95);
-  cairo_arc_negative(cr, 0, 0, 1, 0, kPi);
-  cairo_restore(cr);
-  cairo_close_path(cr);
+  // A stone hump bridge standing on the water line y: the body between the deck and the water
+  // with the arch cut out of it, so the water shows through; its reflection completes the arch
+  // circle below the same line.
+  const double rise = span * 0.28, half = span * 0.75;
+  auto body = [&] {
+    cairo_move_to(cr, cx - half, y);
+    cairo_curve_to(cr, cx - span * 0.35, y - rise * 1.25, cx + span * 0.35, y - rise * 1.25,
+                   cx + half, y);
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, y);
+    cairo_scale(cr, span * 0.34, rise * 0.78);
+    cairo_arc_negative(cr, 0, 0, 1, 0, kPi);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+  };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  setColour(cr, c.mix(kPaper, 0.35).withAlpha(0.9));
-  cairo_fill_preserve(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_line_width(cr, 2.2 * f.s);
-  setColour(cr, c);
-  cairo_stroke(cr);
-  // Railing.
-  cairo_move_to(cr, cx - span * 0.7, y - 10 * f.s);
-  cairo_curve_to(cr, cx - span * 0.35, y - rise * 1.25 - 10 * f.s, cx + span * 0.35,
-                 y - rise * 1.25 - 10 * f.s, cx + span * 0.7, y - 10 * f.s);
-  cairo_set_line_width(cr, 1.6 * f.s);
-  cairo_stroke(cr);
-  // Its reflection completes the circle of the arch.
+  // The reflection first, faint and mirrored about the water line.
   cairo_save(cr);
-  cairo_translate(cr, cx, y + 8 * f.s);
-  cairo_scale(cr, span * 0.36, rise * 0.8);
-  cairo_arc(cr, 0, 0, 1, 0.1, kPi - 0.1);
+  cairo_translate(cr, 0, 2 * y);
+  cairo_scale(cr, 1, -1);
+  body();
+  setColour(cr, c.withAlpha(c.a * 0.16));
+  cairo_fill(cr);
   cairo_restore(cr);
-  cairo_set_line_width(cr, 3 * f.s);
-  setColour(cr, c.withAlpha(0.3));
+  body();
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y - rise, 0, y);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, c.a * 0.8);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, c.a * 0.5);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  // The deck's edge and the arch's ring of stones, traced with the brush.
+  auto deck = [&](double t) {
+    const double u = 1 - t;
+    return Pt{u * u * u * (cx - half) + 3 * u * u * t * (cx - span * 0.35) +
+                  3 * u * t * t * (cx + span * 0.35) + t * t * t * (cx + half),
+              y - 3 * u * t * rise * 1.25};
+  };
+  std::vector<Pt> edge;
+  for (int i = 0; i <= 12; ++i) edge.push_back(deck(i / 12.0));
+  brush(cr, edge, 3 * f.s, c.mix(kInk, 0.4).withAlpha(0.85), Tip::kTaper, 0.5, 31);
+  std::vector<Pt> ring;
+  for (int i = 0; i <= 12; ++i) {
+    const double a = kPi + kPi * i / 12.0;
+    ring.push_back({cx + span * 0.34 * std::cos(a), y + rise * 0.78 * std::sin(a)});
+  }
+  brush(cr, ring, 2.2 * f.s, c.mix(kInk, 0.3).withAlpha(0.7), Tip::kTaper, 0.4, 32);
+  // The railing: posts along the deck under a thin rail.
+  std::vector<Pt> rail;
+  for (int i = 1; i <= 11; ++i) {
+    const Pt d = deck(i / 12.0);
+    cairo_move_to(cr, d.x, d.y);
+    cairo_line_to(cr, d.x, d.y - 9 * f.s);
+    rail.push_back({d.x, d.y - 9 * f.s});
+  }
+  cairo_set_line_width(cr, 1.4 * f.s);
+  setColour(cr, c.withAlpha(c.a * 0.8));
   cairo_stroke(cr);
+  brush(cr, rail, 1.6 * f.s, c.withAlpha(c.a * 0.8), Tip::kBlunt);
 }
 
 void temple(cairo_t* cr, const SceneFrame& f, double cx, double groundY, Colour c) {
@@ -195,27 +219,38 @@ void beaconSmoke(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
         return Box{q.x - 16 * f.s, q.y - 0.36 * h, q.x + 16 * f.s, q.y + 24 * f.s};
       });
   const double sx = at.x;
+  // The column: puffs of thin wash, one above another, widening and thinning as they rise, so
+  // it reads as smoke standing straight in still air rather than a bar.
   Surface smoke(w, h);
   {
     Pen sc(smoke);
-    cairo_move_to(sc, sx - 5 * f.s, sy);
-    cairo_line_to(sc, sx - 14 * f.s, sy - 0.36 * h);
-    cairo_line_to(sc, sx + 14 * f.s, sy - 0.36 * h);
-    cairo_line_to(sc, sx + 5 * f.s, sy);
-    cairo_close_path(sc);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, sy, 0, sy - 0.36 * h);
-    cairo_pattern_add_color_stop_rgba(g, 0, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(g, 0.55, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.3);
-    cairo_pattern_add_color_stop_rgba(g, 1, kPaleInk.r, kPaleInk.g, kPaleInk.b, 0.0);
-    cairo_set_source(sc, g);
-    cairo_fill(sc);
-    cairo_pattern_destroy(g);
+    Rng puff(static_cast<std::uint64_t>(sx * 13));
+    const double tall = 0.36 * h;
+    for (int k = 0; k < 48; ++k) {
+      const double t = k / 47.0;
+      const double y = sy - 6 * f.s - t * tall;
+      const double rx = (4 + 13 * t) * f.s * puff.uniform(0.8, 1.2);
+      cairo_save(sc);
+      cairo_translate(sc, sx + puff.uniform(-1.5, 1.5) * f.s * (1 + 3 * t), y);
+      cairo_scale(sc, rx, 0.018 * h);
+      cairo_arc(sc, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(sc);
+      setColour(sc, kPaleInk.mix(kInk, 0.2).withAlpha((0.16 - 0.13 * t) * puff.uniform(0.7, 1.1)));
+      cairo_fill(sc);
+    }
   }
-  blur(smoke, 4);
+  blur(smoke, static_cast<int>(3 * f.s));
   paintSurface(cr, smoke, 0, 0);
-  cairo_rectangle(cr, sx - 12 * f.s, sy - 2 * f.s, 24 * f.s, 26 * f.s);
-  setColour(cr, kInk.mix(kGoldOchre, 0.3).withAlpha(0.7));
+  // The beacon tower it rises from: a tapering stack of rammed earth with a flat top.
+  cairo_move_to(cr, sx - 11 * f.s, sy + 22 * f.s);
+  cairo_line_to(cr, sx - 7 * f.s, sy - 4 * f.s);
+  cairo_line_to(cr, sx + 7 * f.s, sy - 4 * f.s);
+  cairo_line_to(cr, sx + 11 * f.s, sy + 22 * f.s);
+  cairo_close_path(cr);
+  setColour(cr, kInk.mix(kGoldOchre, 0.35).withAlpha(0.62));
   cairo_fill(cr);
+  brush(cr, {{sx - 9 * f.s, sy - 4 * f.s}, {sx, sy - 5 * f.s}, {sx + 9 * f.s, sy - 4 * f.s}},
+        2.5 * f.s, kInk.withAlpha(0.6), Tip::kBlunt);
 }
 
 }  // namespace shici::pack::art

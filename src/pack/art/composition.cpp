@@ -9,6 +9,17 @@ bool SceneFrame::isFree(const Box& r) const {
   return hidingZone({"", r}, keepOut) == nullptr;
 }
 
+namespace {
+// Clear of the elements already placed, too, so that the smoke does not rise through the sun.
+bool clearOfOthers(const SceneFrame& f, const Box& r) {
+  if (!f.elements) return true;
+  for (const SceneElement& e : *f.elements) {
+    if (e.rect.overlaps(r)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void SceneFrame::mark(const std::string& name, const Box& r) const {
   if (elements) elements->push_back({name, r});
 }
@@ -22,8 +33,9 @@ Pt placeFree(const SceneFrame& f, const ScenePlan& p, const std::string& name, P
   Pt chosen = preferred;
   if (auto it = p.at.find(name); it != p.at.end()) {
     chosen = {it->second[0] * f.s, it->second[1] * f.s};
-  } else if (!f.isFree(footprint(preferred))) {
-    // Candidates on a grid of about 2 % of the stage, nearest the preferred place first.
+  } else if (!f.isFree(footprint(preferred)) || !clearOfOthers(f, footprint(preferred))) {
+    // Candidates on a grid of about 2 % of the stage, nearest the preferred place first; free
+    // of the interface and the other elements if possible, of the interface at least.
     const double step = 0.02 * f.h;
     std::vector<Pt> grid;
     for (double y = area.y0; y <= area.y1 + 1e-9; y += step) {
@@ -34,12 +46,16 @@ Pt placeFree(const SceneFrame& f, const ScenePlan& p, const std::string& name, P
     };
     std::stable_sort(grid.begin(), grid.end(),
                      [&](const Pt& a, const Pt& b) { return distance(a) < distance(b); });
-    for (const Pt& q : grid) {
-      if (f.isFree(footprint(q))) {
-        chosen = q;
-        break;
+    const auto found = [&](bool alone) {
+      for (const Pt& q : grid) {
+        if (f.isFree(footprint(q)) && (!alone || clearOfOthers(f, footprint(q)))) {
+          chosen = q;
+          return true;
+        }
       }
-    }
+      return false;
+    };
+    if (!found(true)) found(false);
   }
   f.mark(name, footprint(chosen));
   return chosen;

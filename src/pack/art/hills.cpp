@@ -64,7 +64,8 @@ Surface hillLayer(const SceneFrame& f, const std::vector<double>& ridge, double 
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, base + 10 * f.s);
     cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 0.55, c.r, c.g, c.b, alpha * 0.7);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, alpha * 0.08);
+    // Nothing left at the foot, so water or plain laid over it shows no line where it ends.
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
     ridgePath(cr, ridge, base + 12 * f.s);
     cairo_set_source(cr, g);
     cairo_fill(cr);
@@ -129,16 +130,51 @@ void hillRange(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
                                    static_cast<int>((9 - 6 * t) * f.s), snowy, p.seed + i);
     paintSurface(cr, hill, 0, 0);
     if (p.water != "none" && !p.desert) {
-      // The hills' faint reflection in still water.
+      // The hills' faint reflection in still water, fading in below the horizon and out
+      // towards the viewer (in the mirrored space: the horizon is at y = horizon + 8).
       cairo_save(cr);
-      cairo_rectangle(cr, 0, f.horizon, w, h - f.horizon);
-      cairo_clip(cr);
       cairo_translate(cr, 0, 2 * f.horizon + 8 * f.s);
       cairo_scale(cr, 1, -1);
-      paintSurface(cr, hill, 0, 0, 0.14);
+      cairo_set_source_surface(cr, hill.get(), 0, 0);
+      const double mirror = f.horizon + 8 * f.s;
+      cairo_pattern_t* fade = cairo_pattern_create_linear(0, mirror, 0, mirror - 0.3 * h);
+      cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+      cairo_pattern_add_color_stop_rgba(fade, 0.12, 0, 0, 0, 0.14);
+      cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+      cairo_mask(cr, fade);
+      cairo_pattern_destroy(fade);
       cairo_restore(cr);
     }
   }
+}
+
+void distantShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
+  const int w = f.w, h = f.h;
+  Surface shore(w, h);
+  {
+    Pen sc(shore);
+    Noise1 noise(rng);
+    const Colour c = hillColour(p, 0.45);
+    // A few low lengths of far bank, with gaps of open water between them.
+    double x = rng.uniform(-0.1, 0.1) * w;
+    while (x < w) {
+      const double length = rng.uniform(0.18, 0.42) * w, rise = rng.uniform(0.008, 0.022) * h;
+      cairo_move_to(sc, x, f.horizon + 6 * f.s);
+      for (double u = 0; u <= 1.0001; u += 0.02) {
+        const double swell = std::sin(u * kPi) * (0.6 + 0.4 * noise.fractal(x / 97 + u * 6, 3));
+        cairo_line_to(sc, x + u * length, f.horizon + 2 * f.s - rise * swell);
+      }
+      cairo_line_to(sc, x + length, f.horizon + 6 * f.s);
+      cairo_close_path(sc);
+      setColour(sc, c.withAlpha(p.time == "night" ? 0.55 : 0.32));
+      cairo_fill(sc);
+      x += length + rng.uniform(0.08, 0.2) * w;
+    }
+  }
+  const int radius = std::max(1, static_cast<int>(2 * f.s));
+  blur(shore, radius, static_cast<int>(f.horizon - 0.04 * h),
+       static_cast<int>(f.horizon + 0.02 * h));
+  paintSurface(cr, shore, 0, 0);
 }
 
 void dunes(cairo_t* cr, const SceneFrame& f, Rng& rng) {

@@ -54,11 +54,20 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
   const bool night = p.time == "night";
   SceneLayers out;
   out.background = paper(w, h, p.seed);
+  skyWash(out.background, p, f);
   {
     Pen cr(out.background);
-    skyWash(cr, p, f);
     cloudWisps(cr, f, rng, (night ? kPaper : kPaleInk).withAlpha(night ? 0.08 : 0.07), 3);
-    const SkyBodies sky = skyBodies(cr, p, f, rng);
+  }
+  // Sun and moon on their own layer, so that a copy can leave them out.
+  Surface bodies(w, h), land(w, h);
+  SkyBodies sky;
+  {
+    Pen cr(bodies);
+    sky = skyBodies(cr, p, f, rng);
+  }
+  {
+    Pen cr(land);
     if (p.birds) birdFlock(cr, p, f, rng);
     if (p.desert) {
       dunes(cr, f, rng);
@@ -66,6 +75,7 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
       beaconSmoke(cr, p, f);
     }
     hillRange(cr, p, f, rng);
+    if (!p.desert) distantShore(cr, p, f, rng);
     farShore(cr, p, f, rng);
     lowland(cr, p, f, rng, sky);
     if (p.bridge) {
@@ -76,12 +86,24 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
                                 return Box{q.x - 0.75 * span, q.y - 0.28 * span - 12 * f.s,
                                            q.x + 0.75 * span, q.y + 6 * f.s};
                               });
-      archBridge(cr, f, at.x, y, span, (night ? kInk.mix(kIndigo, 0.4) : kInk).withAlpha(0.8));
+      archBridge(cr, f, at.x, y, span,
+                 (night ? kInk.mix(kIndigo, 0.4) : kInk.mix(kPaleInk, 0.35)).withAlpha(0.8));
     }
     if (p.sail && p.boat) {
       // The sail is the moving sprite; the boat stays moored here.
       boatShape(cr, (f.nearLeft ? 0.5 : 0.36) * w, f.horizon + 0.2 * h, 150 * f.s, night, false);
     }
+  }
+  out.withoutBodies = Surface(w, h);
+  {
+    Pen cr(out.withoutBodies);
+    paintSurface(cr, out.background, 0, 0);
+    paintSurface(cr, land, 0, 0);
+  }
+  {
+    Pen cr(out.background);
+    paintSurface(cr, bodies, 0, 0);
+    paintSurface(cr, land, 0, 0);
   }
   std::vector<Pt> treeTips;
   out.near = nearLayer(p, f, rng, treeTips);

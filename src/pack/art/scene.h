@@ -36,8 +36,11 @@ struct ScenePlan {
 // rain), and moving, a small transparent sprite for slow motion.
 struct SceneLayers {
   Surface background;  // w x h
-  Surface mist;        // w x about h/4
-  Surface near;        // w x h
+  // The background without its sun and moon, for a screen that shows the scene faint behind a
+  // page, where a faded sun would only be a stain.
+  Surface withoutBodies;
+  Surface mist;  // w x about h/4
+  Surface near;  // w x h
   Surface moving;
   std::string movingKind;  // "sail" or "boat" (drift across), "leaf" or "petal" (fall),
                            // "bird" (fly across), "cloud" (drift)

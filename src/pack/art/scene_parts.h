@@ -46,7 +46,8 @@ void clearOfZones(const SceneFrame& f, std::vector<double>& ridge, double base);
 Colour hillColour(const ScenePlan& p, double nearness);
 
 // ---- Sky (sky.cpp)
-void skyWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f);
+// The sky's wash over the paper (opaque), down to a little past the horizon.
+void skyWash(Surface& background, const ScenePlan& p, const SceneFrame& f);
 void cloudWisps(cairo_t* cr, const SceneFrame& f, Rng& rng, Colour c, int count);
 // A sun or moon with its halo.
 void orb(cairo_t* cr, double x, double y, double r, Colour body, double halo);
@@ -70,6 +71,8 @@ Surface hillLayer(const SceneFrame& f, const std::vector<double>& ridge, double 
                   Colour c, double alpha, int blurRadius, bool snowy, std::uint32_t seed);
 // The plan's layers of hills, far to near, reflected in still water.
 void hillRange(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng);
+// Low lengths of far bank along the horizon, broken by open water, so no ruled line shows.
+void distantShore(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng);
 // Dunes: smooth, long swells in ochre washes.
 void dunes(cairo_t* cr, const SceneFrame& f, Rng& rng);
 

@@ -1,44 +1,67 @@
+#include <algorithm>
 #include <cmath>
 
 #include "pack/art/scene_parts.h"
 
 namespace shici::pack::art {
 
-void skyWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f) {
-  // The wash runs a little past the horizon and fades there, so no ruled line is left.
-  const double end = f.horizon + 0.05 * f.h;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, end);
-  auto stop = [&](double at, Colour c) {
-    cairo_pattern_add_color_stop_rgba(g, at * f.horizon / end, c.r, c.g, c.b, c.a);
+void skyWash(Surface& background, const ScenePlan& p, const SceneFrame& f) {
+  // Stops down the sky as (share of the way to the horizon, colour with alpha). The wash runs a
+  // little past the horizon and fades there, so no ruled line is left.
+  struct Stop {
+    double at;
+    Colour c;
   };
+  std::vector<Stop> stops;
   if (p.time == "night") {
-    stop(0, kNightSky.withAlpha(0.97));
-    stop(0.65, kNightSky.mix(kIndigo, 0.45).withAlpha(0.94));
-    stop(1, kIndigo.mix(kPaleInk, 0.25).withAlpha(0.9));
-    cairo_pattern_add_color_stop_rgba(g, 1, kIndigo.r, kIndigo.g, kIndigo.b, 0.6);
+    stops = {{0, kNightSky.withAlpha(0.97)},
+             {0.65, kNightSky.mix(kIndigo, 0.45).withAlpha(0.94)},
+             {1, kIndigo.mix(kPaleInk, 0.25).withAlpha(0.9)}};
   } else if (p.time == "dusk") {
-    stop(0, kPaleInk.withAlpha(0.10));
-    stop(0.55, kGoldOchre.withAlpha(0.16));
-    stop(1, kGoldOchre.mix(kSealRed, 0.35).withAlpha(0.32));
+    stops = {{0, kPaleInk.withAlpha(0.10)},
+             {0.55, kGoldOchre.withAlpha(0.16)},
+             {1, kGoldOchre.mix(kSealRed, 0.35).withAlpha(0.32)}};
   } else if (p.time == "dawn") {
-    stop(0, kCeladon.withAlpha(0.08));
-    stop(1, kGoldOchre.mix(kSealRed, 0.2).withAlpha(0.16));
+    stops = {{0, kCeladon.withAlpha(0.08)}, {1, kGoldOchre.mix(kSealRed, 0.2).withAlpha(0.16)}};
   } else {
-    stop(0, kPaleInk.withAlpha(p.snow || p.rain ? 0.22 : 0.08));
-    stop(1, kPaleInk.withAlpha(0.0));
+    stops = {{0, kPaleInk.withAlpha(p.snow || p.rain ? 0.22 : 0.08)}, {1, kPaleInk.withAlpha(0.0)}};
   }
-  if (p.time != "night") {
-    // The last stop above fades out below the horizon.
-    double r, gg, b, a;
-    int n = 0;
-    cairo_pattern_get_color_stop_count(g, &n);
-    cairo_pattern_get_color_stop_rgba(g, n - 1, nullptr, &r, &gg, &b, &a);
-    cairo_pattern_add_color_stop_rgba(g, 1, r, gg, b, 0);
+  const double end = f.horizon + 0.05 * f.h;
+  stops.push_back({end / f.horizon, stops.back().c.withAlpha(p.time == "night" ? 0.6 : 0.0)});
+  // Laid pixel by pixel, its strength wandering a little in soft blotches as a real wash does:
+  // a plain gradient in 8 bits shows its steps as straight lines across the sky.
+  Rng rng(p.seed ^ 0x5CA1Eu);
+  Noise1 across(rng), down(rng);
+  cairo_surface_flush(background.get());
+  auto* data = cairo_image_surface_get_data(background.get());
+  const int stride = cairo_image_surface_get_stride(background.get());
+  const int rows = std::min(background.height(), static_cast<int>(std::ceil(end)));
+  for (int y = 0; y < rows; ++y) {
+    const double t = y / f.horizon;
+    std::size_t k = 0;
+    while (k + 2 < stops.size() && stops[k + 1].at < t) ++k;
+    const Stop &s0 = stops[k], &s1 = stops[k + 1];
+    const Colour c = s0.c.mix(s1.c, std::clamp((t - s0.at) / (s1.at - s0.at), 0.0, 1.0));
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < background.width(); ++x) {
+      const double wander =
+          0.5 * across.fractal(x / (260.0 * f.s) + down.at(y / (90.0 * f.s)) * 2.0, 3) +
+          0.5 * down.fractal(y / (70.0 * f.s) + x / (700.0 * f.s), 2);
+      const double a = std::clamp(c.a * (1 + 0.22 * wander), 0.0, 1.0);
+      // A dither of less than one level keeps the steps from lining up.
+      const double dither = rng.uniform(-0.5, 0.5);
+      const std::uint32_t px = row[x];
+      std::uint32_t out = px & 0xFF000000u;
+      const double src[3] = {c.b, c.g, c.r};
+      for (int ch = 0; ch < 3; ++ch) {
+        const double d = (px >> (8 * ch)) & 0xFF;
+        const double v = d * (1 - a) + src[ch] * 255 * a + dither;
+        out |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0l, 255l)) << (8 * ch);
+      }
+      row[x] = out;
+    }
   }
-  cairo_rectangle(cr, 0, 0, f.w, end);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  cairo_surface_mark_dirty(background.get());
 }
 
 void cloudWisps(cairo_t* cr, const SceneFrame& f, Rng& rng, Colour c, int count) {
@@ -82,8 +105,10 @@ SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& r
   const int w = f.w, h = f.h;
   const bool night = p.time == "night";
   SkyBodies out;
-  // Moon and sun prefer the upper right, which every screen leaves open.
+  // Moon and sun prefer the upper right, which every screen leaves open; a low sun stands on
+  // the side away from the near bank, clear of its trees.
   out.skyX = rng.uniform(0.72, 0.86);
+  const double awayX = f.nearLeft ? out.skyX : 1 - out.skyX;
   const Box sky{0.05 * w, 0.1 * h, 0.95 * w, f.horizon - 0.08 * h};
   if (p.moon) {
     const double r = 50 * f.s;
@@ -101,7 +126,7 @@ SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& r
   const double sunY = p.desert ? f.horizon - sunR * 1.25
                       : low    ? f.horizon - h * 0.12
                                : h * rng.uniform(0.14, 0.22);
-  out.sunX = (p.moon ? 1 - out.skyX : out.skyX) * w;
+  out.sunX = (p.moon ? 1 - out.skyX : low ? awayX : out.skyX) * w;
   if (p.sun) {
     const Box area = low ? Box{sky.x0, sunY, sky.x1, sunY} : sky;
     const Pt at = placeFree(f, p, "sun", {out.sunX, sunY}, area, disc(sunR));

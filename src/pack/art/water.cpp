@@ -40,13 +40,23 @@ void waterWash(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng) {
 }
 
 void reflection(cairo_t* cr, const SceneFrame& f, double x, double halfWidth, Colour c) {
+  // Many short, uneven strokes that thin out downwards, softened: light broken on the water,
+  // not a ladder of bars.
   Rng rng(static_cast<std::uint64_t>(x));
-  for (int i = 0; i < 9; ++i) {
-    const double y = f.horizon + (8 + i * 16) * f.s;
-    const double hw = halfWidth * (1 - i * 0.06) * rng.uniform(0.6, 1.1);
-    brush(cr, {{x - hw, y}, {x, y + 1}, {x + hw, y}}, 4 * f.s, c.withAlpha(c.a * (1 - i / 10.0)),
-          Tip::kTaper);
+  Surface light(f.w, f.h);
+  {
+    Pen lc(light);
+    for (int i = 0; i < 18; ++i) {
+      const double y = f.horizon + (6 + i * 8.5) * f.s;
+      const double hw = halfWidth * (1 - i * 0.035) * rng.uniform(0.35, 1.0);
+      const double dx = rng.uniform(-0.3, 0.3) * halfWidth;
+      brush(lc, {{x + dx - hw, y}, {x + dx, y + 1}, {x + dx + hw, y}}, 3 * f.s,
+            c.withAlpha(c.a * (1 - i / 20.0) * rng.uniform(0.5, 1.0)), Tip::kTaper);
+    }
   }
+  blur(light, std::max(1, static_cast<int>(1.5 * f.s)), static_cast<int>(f.horizon),
+       static_cast<int>(f.horizon + 180 * f.s));
+  paintSurface(cr, light, 0, 0);
 }
 
 void lowland(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng, const SkyBodies& sky) {
@@ -94,14 +104,14 @@ void desertRiver(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& rng,
     setColour(rc, kIndigo.mix(kPaleInk, 0.3).withAlpha(0.32));
     cairo_fill(rc);
     if (p.sun) {
-      for (int k = 0; k < 6; ++k) {
-        const double y = ry - 10 * f.s + k * 7 * f.s, hw = (44 - k * 5) * f.s;
-        cairo_move_to(rc, sunX - hw, y);
-        cairo_line_to(rc, sunX + hw, y);
+      // The sun broken on the river: short uneven strokes, not a solid trapezoid.
+      for (int k = 0; k < 9; ++k) {
+        const double y = ry - 12 * f.s + k * 4.5 * f.s;
+        const double hw = (40 - k * 3) * f.s * rng.uniform(0.4, 1.0);
+        const double dx = rng.uniform(-12, 12) * f.s;
+        brush(rc, {{sunX + dx - hw, y}, {sunX + dx, y + 1}, {sunX + dx + hw, y}}, 2.5 * f.s,
+              kSealRed.withAlpha(0.4 * (1 - k / 11.0)), Tip::kTaper);
       }
-      cairo_set_line_width(rc, 3 * f.s);
-      setColour(rc, kSealRed.withAlpha(0.45));
-      cairo_stroke(rc);
     }
   }
   blur(river, static_cast<int>(3 * f.s));
