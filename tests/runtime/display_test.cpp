@@ -182,8 +182,12 @@ namespace {
 // Bitmaps drawn at another size share one resampled copy of their image, and a copy many
 // times the image's own size is never made: that one is drawn scaled.
 TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
-  auto image =
-      std::make_shared<const Image>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30));
+  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
+  cairo_t* paint = cairo_create(red);
+  cairo_set_source_rgb(paint, 1, 0, 0);
+  cairo_paint(paint);
+  cairo_destroy(paint);
+  auto image = std::make_shared<const Image>(red);
   const Image* half = image->scaledTo(20, 15);
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(image->scaledTo(20, 15), half);
@@ -203,6 +207,10 @@ TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
   cairo_scale(cr, 0.1, 0.1);
   root.render(cr);  // at x1000 each: drawn scaled, within the frame's own memory
   cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const auto* pixel = reinterpret_cast<const std::uint32_t*>(
+      cairo_image_surface_get_data(s) + 50 * cairo_image_surface_get_stride(s));
+  EXPECT_EQ(pixel[100] & 0xFFFFFF, 0xFF0000u);  // drawn, all red
   cairo_surface_destroy(s);
 }
 
