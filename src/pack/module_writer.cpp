@@ -27,9 +27,14 @@ ModuleWriter::ModuleWriter() {
 
 void ModuleWriter::addBitmapPng(const std::string& name, std::vector<std::uint8_t> png, int width,
                                 int height) {
-  std::string file = "bitmaps/" + name + ".png";
+  addBitmap(name, std::move(png), "png", width, height);
+}
+
+void ModuleWriter::addBitmap(const std::string& name, std::vector<std::uint8_t> bytes,
+                             const std::string& extension, int width, int height) {
+  std::string file = "bitmaps/" + name + "." + extension;
   json_["bitmaps"][name] = {{"file", file}, {"width", width}, {"height", height}};
-  addRawEntry(file, std::move(png));
+  addRawEntry(file, std::move(bytes));
 }
 
 void ModuleWriter::addSound(const std::string& name, std::vector<std::uint8_t> ogg) {

@@ -24,8 +24,11 @@ class ModuleWriter {
   void addSymbol(const std::string& id, nlohmann::json symbol) {
     json_["symbols"][id] = std::move(symbol);
   }
-  // Assets: bytes as stored (PNG, Ogg Vorbis, TrueType).
+  // Assets: bytes as stored (PNG or WebP, Ogg Vorbis, TrueType).
   void addBitmapPng(const std::string& name, std::vector<std::uint8_t> png, int width, int height);
+  // A bitmap stored in another form the reader decodes (WebP), its file ending `extension`.
+  void addBitmap(const std::string& name, std::vector<std::uint8_t> bytes,
+                 const std::string& extension, int width, int height);
   void addSound(const std::string& name, std::vector<std::uint8_t> ogg);
   void addFont(const std::string& family, const std::string& fileName,
                std::vector<std::uint8_t> ttf);

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,18 @@ std::size_t pngPromise(const std::vector<std::uint8_t>& b) {
   return static_cast<std::size_t>(w * h * 4);
 }
 
+bool isWebp(const std::vector<std::uint8_t>& b) {
+  return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
+         std::memcmp(b.data() + 8, "WEBP", 4) == 0;
+}
+
+// The decoded size a WebP header promises: four bytes a pixel.
+std::size_t webpPromise(const std::vector<std::uint8_t>& b) {
+  int w = 0, h = 0;
+  if (!isWebp(b) || !WebPGetInfo(b.data(), b.size(), &w, &h)) return 0;  // it will not decode
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
 // The decoded size an Ogg Vorbis stream promises at 48 kHz: its last page's granule
 // position counts its frames. Other streams get a bound that no real one reaches.
 std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
@@ -95,7 +108,7 @@ std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
 std::size_t promise(const Asset& a) {
   switch (a.kind) {
     case Asset::Kind::kBitmap:
-      return pngPromise(*a.bytes);
+      return isWebp(*a.bytes) ? webpPromise(*a.bytes) : pngPromise(*a.bytes);
     case Asset::Kind::kSound:
       return soundPromise(*a.bytes);
     case Asset::Kind::kFont:
@@ -107,7 +120,7 @@ std::size_t promise(const Asset& a) {
 void decode(Asset& a) {
   switch (a.kind) {
     case Asset::Kind::kBitmap:
-      a.image = decodePng(*a.bytes);
+      a.image = decodeBitmap(*a.bytes);
       a.ok = a.image != nullptr;
       if (a.ok)
         a.decodedBytes = std::size_t(cairo_image_surface_get_stride(a.image->surface())) *
@@ -189,6 +202,46 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
     return nullptr;
   }
   return std::make_shared<Image>(opaqueWhereItCan(s));
+}
+
+std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes) {
+  WebPBitstreamFeatures features;
+  if (!isWebp(bytes) || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
+      features.has_animation || features.width <= 0 || features.height <= 0)
+    return nullptr;
+  const bool alpha = features.has_alpha != 0;
+  cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                  features.width, features.height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  // Straight into the surface, in cairo's layout: native-endian words, alpha premultiplied.
+  WebPDecoderConfig config;
+  WebPInitDecoderConfig(&config);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  config.output.colorspace = alpha ? MODE_bgrA : MODE_BGRA;
+#else
+  config.output.colorspace = alpha ? MODE_Argb : MODE_ARGB;
+#endif
+  config.output.is_external_memory = 1;
+  cairo_surface_flush(s);
+  config.output.u.RGBA.rgba = cairo_image_surface_get_data(s);
+  config.output.u.RGBA.stride = cairo_image_surface_get_stride(s);
+  config.output.u.RGBA.size =
+      std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(features.height);
+  const bool decoded = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  if (!decoded) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_surface_mark_dirty(s);
+  return std::make_shared<Image>(alpha ? opaqueWhereItCan(s) : s);
+}
+
+std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes) {
+  return isWebp(bytes) ? decodeWebp(bytes) : decodePng(bytes);
 }
 
 bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,

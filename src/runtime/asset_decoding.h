@@ -1,8 +1,8 @@
 #pragma once
 
-// Decoding a module's assets: PNG bitmaps into images, Ogg Vorbis sounds into samples, and
-// a check that each font opens. Decoding is most of a module's load time, so the assets of
-// one module decode side by side on threads that the caller lends.
+// Decoding a module's assets: PNG and WebP bitmaps into images, Ogg Vorbis sounds into
+// samples, and a check that each font opens. Decoding is most of a module's load time, so
+// the assets of one module decode side by side on threads that the caller lends.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,10 @@ bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& 
 
 // Null when the bytes are not a PNG that decodes.
 std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
+// Null when the bytes are not a still WebP (lossy or lossless) that decodes.
+std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes);
+// A bitmap asset, PNG or WebP as its first bytes say; an opaque one without alpha.
+std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes);
 // Whether a font opens and draws each of `characters` with an outline (white space aside).
 bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,
                std::string* why);

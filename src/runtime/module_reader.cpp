@@ -150,7 +150,7 @@ class Reader {
 
     for (auto& [name, k] : named[0]) {
       const Asset& a = assets[k];
-      if (!a.ok) return bad("bitmap '" + name + "' is not a readable PNG");
+      if (!a.ok) return bad("bitmap '" + name + "' is not a readable PNG or WebP");
       const json& decl = j["bitmaps"][name];
       if ((decl.contains("width") && decl["width"] != a.image->width()) ||
           (decl.contains("height") && decl["height"] != a.image->height()))
