@@ -3,10 +3,20 @@
 #include <stdexcept>
 
 #include "pack/ogg_encoder.h"
+#include "pack/stored_bitmap.h"
 
 namespace shici::pack {
 
 using nlohmann::json;
+
+namespace {
+
+// The lesson scene's painted layers, stored lossy: washes and brush strokes, no text.
+bool isPainting(const std::string& name) {
+  return name == "scene" || name == "scene-half" || name == "mist";
+}
+
+}  // namespace
 
 int surfaceWidth(cairo_surface_t* s) {
   return cairo_image_surface_get_width(s);
@@ -80,7 +90,9 @@ json ClipBuilder::toJson() const {
 std::string ModuleBuilder::bitmap(const std::string& name, cairo_surface_t* surface) {
   if (symbols_.count(name)) return name;
   cairo_surface_flush(surface);
-  writer_.addBitmapPng(name, encodePng(surface), surfaceWidth(surface), surfaceHeight(surface));
+  StoredBitmap stored = storedBitmap(surface, isPainting(name));
+  writer_.addBitmap(name, std::move(stored.bytes), stored.extension, surfaceWidth(surface),
+                    surfaceHeight(surface));
   writer_.addSymbol(name, {{"kind", "bitmap"}, {"bitmap", name}});
   symbols_[name] = true;
   return name;

@@ -186,11 +186,21 @@ const std::vector<CraftedCase>& crafted() {
        "not a readable PNG"},
       {"a bitmap promising 16000 x 16000 pixels", "zhengdu", "a2", edit([](Unpacked& u) {
          for (auto& [name, bytes] : u.entries) {
-           if (!name.ends_with(".png")) continue;
-           for (int at : {16, 20}) {  // IHDR width and height
-             bytes[at] = 0, bytes[at + 1] = 0, bytes[at + 2] = 0x3e, bytes[at + 3] = 0x80;
+           if (name.ends_with(".png")) {
+             for (int at : {16, 20}) {  // IHDR width and height
+               bytes[at] = 0, bytes[at + 1] = 0, bytes[at + 2] = 0x3e, bytes[at + 3] = 0x80;
+             }
+             break;
            }
-           break;
+           if (name.ends_with(".webp") && bytes.size() > 25 &&
+               std::string(bytes.begin() + 12, bytes.begin() + 16) == "VP8L") {
+             // A lossless WebP's header word: 14 bits width - 1, 14 bits height - 1.
+             std::uint32_t word = 0;
+             for (int i = 0; i < 4; ++i) word |= std::uint32_t(bytes[21 + i]) << (8 * i);
+             word = (word & 0xF0000000u) | 15999u | 15999u << 14;
+             for (int i = 0; i < 4; ++i) bytes[21 + i] = std::uint8_t(word >> (8 * i));
+             break;
+           }
          }
        }),
        "MiB decoded"},
