@@ -32,15 +32,20 @@ void ModuleWriter::addBitmapPng(const std::string& name, std::vector<std::uint8_
 
 void ModuleWriter::addBitmap(const std::string& name, std::vector<std::uint8_t> bytes,
                              const std::string& extension, int width, int height) {
-  std::string file = "bitmaps/" + name + "." + extension;
+  const std::string file = storeOnce("bitmaps/" + name + "." + extension, std::move(bytes));
   json_["bitmaps"][name] = {{"file", file}, {"width", width}, {"height", height}};
-  addRawEntry(file, std::move(bytes));
 }
 
 void ModuleWriter::addSound(const std::string& name, std::vector<std::uint8_t> ogg) {
-  std::string file = "sounds/" + name + ".ogg";
-  json_["sounds"][name] = {{"file", file}};
-  addRawEntry(file, std::move(ogg));
+  json_["sounds"][name] = {{"file", storeOnce("sounds/" + name + ".ogg", std::move(ogg))}};
+}
+
+std::string ModuleWriter::storeOnce(const std::string& file, std::vector<std::uint8_t> bytes) {
+  const std::size_t folder = file.find('/');
+  for (const Entry& e : entries_)
+    if (e.bytes == bytes && e.path.compare(0, folder, file, 0, folder) == 0) return e.path;
+  addRawEntry(file, std::move(bytes));
+  return file;
 }
 
 void ModuleWriter::addFont(const std::string& family, const std::string& fileName,

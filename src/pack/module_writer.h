@@ -39,6 +39,10 @@ class ModuleWriter {
   bool writeTo(const std::string& path, std::string* error) const;
 
  private:
+  // Stores an asset's bytes under `file`, or gives the file of the same folder that already
+  // holds the same bytes: names that share a file share one decoded asset in the reader.
+  std::string storeOnce(const std::string& file, std::vector<std::uint8_t> bytes);
+
   nlohmann::json json_;
   struct Entry {
     std::string path;
