@@ -84,6 +84,13 @@ std::size_t Loader::heldBytes() const {
   return held;
 }
 
+std::pair<std::size_t, std::size_t> Loader::readAhead() const {
+  std::lock_guard lock(mutex_);
+  std::size_t held = 0;
+  for (auto& [path, p] : prefetched_) held += p.data != nullptr;
+  return {held, heldBytes()};
+}
+
 void Loader::dropPrefetched() {
   for (auto& [path, p] : prefetched_) p.data.reset();
 }

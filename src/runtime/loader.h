@@ -42,6 +42,8 @@ class Loader {
   // Results that are ready; with `wait`, first waits until every request is done.
   std::vector<Result> take(bool wait);
   bool idle() const;
+  // What the read-ahead holds now: modules and their decoded bytes (for tests).
+  std::pair<std::size_t, std::size_t> readAhead() const;
 
  private:
   void run();
