@@ -116,11 +116,13 @@ void buildCaidan(const LessonInput& in) {
   }
   // The title brushes in on its panel, then the buttons rise one after another.
   const int titleFrom = 20, titleSteps = 8, titleHold = 3;
-  m.bitmap("title-panel", paperPanel(700, 240).get());
+  // Right of the back control, sized to the title.
+  const double titleX = 300, titleY = 40;
+  m.bitmap("title-panel", titlePanel(fonts, l.title, authorLine(l)).get());
   // Twice over, so that nothing of the scene (a sun, a moon) shows through the title.
   for (int layer = 0; layer < 2; ++layer)
     root.place("title-panel", titleFrom, end,
-               {Key{titleFrom, 210, 30, 0.0}, Key{titleFrom + 10, 210, 30, 1.0}});
+               {Key{titleFrom, titleX, titleY, 0.0}, Key{titleFrom + 10, titleX, titleY, 1.0}});
   {
     ClipBuilder brush(titleSteps * titleHold);
     brush.playOnce();
@@ -130,7 +132,7 @@ void buildCaidan(const LessonInput& in) {
       brush.put(m.bitmap("title" + std::to_string(k), s.get()), 0, 0, from, from + titleHold - 1);
     }
     m.clip("title-brush", brush);
-    root.put("title-brush", 240, 50, titleFrom, end);
+    root.put("title-brush", titleX + kTitlePanelMargin, titleY + kTitlePanelMargin, titleFrom, end);
   }
   static const struct {
     Icon icon;

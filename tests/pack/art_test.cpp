@@ -70,7 +70,6 @@ TEST_F(ArtTest, EverySurfaceHasItsSize) {
       {"stroke", brushStroke(0.5), kStrokeWidth, kStrokeHeight},
       {"card", lessonCard(f, 3, "黄鹤楼送孟浩然之广陵", "李白", ButtonLook::kOver), 380, 190},
       {"menu", mainMenuBackground(f), 1920, 1080},
-      {"title", titleBrush(f, "静夜思", "李白", 1.0), 640, 200},
       {"right", markRight(), 160, 160},
       {"wrong", markWrong(), 160, 160},
       {"result", resultPanel(f, 4, 5), 720, 360},
@@ -79,6 +78,27 @@ TEST_F(ArtTest, EverySurfaceHasItsSize) {
     EXPECT_EQ(c.s.width(), c.w) << c.name;
     EXPECT_EQ(c.s.height(), c.h) << c.name;
   }
+}
+
+// The lesson menu's title panel is sized to its title, a long title set on two lines rather
+// than shrunk, and the brush stands inside it.
+TEST_F(ArtTest, TitlePanelFitsItsTitle) {
+  const Fonts& f = *fonts;
+  struct Case {
+    const char* title;
+    int lines;
+  } cases[] = {{"山行", 1}, {"诗经·周南·关雎", 1}, {"黄鹤楼送孟浩然之广陵", 2}};
+  for (const Case& c : cases) {
+    Surface brush = titleBrush(f, c.title, "〔唐〕李白", 1.0);
+    Surface panel = titlePanel(f, c.title, "〔唐〕李白");
+    EXPECT_EQ(panel.width(), brush.width() + 2 * kTitlePanelMargin) << c.title;
+    EXPECT_EQ(panel.height(), brush.height() + 2 * kTitlePanelMargin) << c.title;
+    EXPECT_EQ(titleLines(f, c.title, 88, 80, 760).size(), std::size_t(c.lines)) << c.title;
+  }
+  EXPECT_GT(titleBrush(f, "黄鹤楼送孟浩然之广陵", "〔唐〕李白", 1.0).height(),
+            titleBrush(f, "山行", "〔唐〕李白", 1.0).height() + 60);
+  EXPECT_LT(titleBrush(f, "山行", "〔唐〕李白", 1.0).width(),
+            titleBrush(f, "诗经·周南·关雎", "〔唐〕李白", 1.0).width() - 300);
 }
 
 TEST_F(ArtTest, PaperGrainStaysFaint) {

@@ -1,6 +1,7 @@
 #include "pack/art/shell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "pack/art/button_looks.h"
@@ -176,17 +177,49 @@ Surface mainMenuBackground(const Fonts& fonts) {
   return s;
 }
 
+namespace {
+
+// The lesson menu's title: 88 px on one line, or 80 px on two when long; the poet beneath.
+constexpr double kTitleSize = 88, kTitleTwoLineSize = 80, kTitleMaxWidth = 760;
+constexpr double kPoetSize = 44, kTitlePad = 28;
+
+struct TitleSetting {
+  std::vector<std::string> lines;
+  double size = kTitleSize;
+  int width = 0, height = 0;
+};
+
+TitleSetting setTitle(const Fonts& fonts, const std::string& title, const std::string& poet) {
+  TitleSetting t;
+  t.lines = titleLines(fonts, title, kTitleSize, kTitleTwoLineSize, kTitleMaxWidth);
+  if (t.lines.size() == 2) t.size = kTitleTwoLineSize;
+  double widest = textWidth(fonts, poet, kPoetSize) + 4;
+  for (const auto& line : t.lines)
+    widest = std::max(widest, std::min(kTitleMaxWidth, textWidth(fonts, line, t.size)));
+  t.width = static_cast<int>(std::ceil(widest + 2 * kTitlePad));
+  t.height = static_cast<int>(
+      std::ceil(kTitlePad + t.lines.size() * t.size * 1.18 + kPoetSize * 1.5 + kTitlePad * 0.6));
+  return t;
+}
+
+}  // namespace
+
 Surface titleBrush(const Fonts& fonts, const std::string& title, const std::string& poet,
                    double progress) {
-  const int w = 640, h = 200;
+  const TitleSetting t = setTitle(fonts, title, poet);
+  const int w = t.width, h = t.height;
   Surface s(w, h);
   progress = std::clamp(progress, 0.0, 1.0);
   if (progress <= 0) return s;
   Pen cr(s);
   cairo_push_group(cr);
-  const double fs = fitSize(fonts, title, 88, w - 48);
-  drawText(cr, fonts, title, 24, 104, fs, kInk);
-  drawText(cr, fonts, poet, 28, 168, 40, kInk);
+  double y = kTitlePad;
+  for (const auto& line : t.lines) {
+    y += t.size * 1.02;
+    drawText(cr, fonts, line, kTitlePad, y, fitSize(fonts, line, t.size, w - 2 * kTitlePad), kInk);
+    y += t.size * 0.16;
+  }
+  drawText(cr, fonts, poet, kTitlePad + 4, y + kPoetSize * 1.1, kPoetSize, kInk);
   cairo_pattern_t* content = cairo_pop_group(cr);
   // A soft edge that sweeps from left to right.
   const double edge = 60;
@@ -198,6 +231,29 @@ Surface titleBrush(const Fonts& fonts, const std::string& title, const std::stri
   cairo_mask(cr, mask);
   cairo_pattern_destroy(mask);
   cairo_pattern_destroy(content);
+  return s;
+}
+
+Surface titlePanel(const Fonts& fonts, const std::string& title, const std::string& poet) {
+  const TitleSetting t = setTitle(fonts, title, poet);
+  const int m = kTitlePanelMargin;
+  Surface s(t.width + 2 * m, t.height + 2 * m);
+  Pen cr(s);
+  // A faint shadow, then nearly opaque paper with a crisp ink-celadon rule: the title reads the
+  // same on a paper-coloured dawn as on a night sky.
+  roundedRect(cr, m + 2, m + 4, t.width, t.height, 16);
+  setColour(cr, kInk.withAlpha(0.14));
+  cairo_fill(cr);
+  roundedRect(cr, m, m, t.width, t.height, 16);
+  setColour(cr, kPaper.mix(kWhite, 0.15).withAlpha(0.96));
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 3);
+  setColour(cr, kCeladon.mix(kInk, 0.35));
+  cairo_stroke(cr);
+  roundedRect(cr, m + 7, m + 7, t.width - 14, t.height - 14, 11);
+  cairo_set_line_width(cr, 1.2);
+  setColour(cr, kCeladon.mix(kInk, 0.2).withAlpha(0.7));
+  cairo_stroke(cr);
   return s;
 }
 

@@ -27,9 +27,13 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
                    const std::string& poet, ButtonLook look);
 // 1920 x 1080: paper with the title band 古诗词诵读 · 选择课文 and faint hills at the foot.
 Surface mainMenuBackground(const Fonts& fonts);
-// 640 x 200, transparent: title and poet in the character font, revealed left to right up to
-// progress (0..1) with a soft brush edge.
+// Transparent, sized to its text: the title (on two lines when long) and the poet in the
+// character font, revealed left to right up to progress (0..1) with a soft brush edge.
 Surface titleBrush(const Fonts& fonts, const std::string& title, const std::string& poet,
                    double progress);
+// The paper panel behind the title brush, with a crisp rule: kTitlePanelMargin larger than the
+// brush on every side, the brush's top left at (kTitlePanelMargin, kTitlePanelMargin).
+inline constexpr int kTitlePanelMargin = 8;
+Surface titlePanel(const Fonts& fonts, const std::string& title, const std::string& poet);
 
 }  // namespace shici::pack
