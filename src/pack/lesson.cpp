@@ -175,6 +175,7 @@ void readScene(const toml::value& t, Scene* s) {
   s->rain = toml::find_or<bool>(t, "rain", false);
   s->desert = toml::find_or<bool>(t, "desert", false);
   s->birds = toml::find_or<bool>(t, "birds", false);
+  s->emblem = toml::find_or<std::string>(t, "emblem", "");
   if (t.contains("at")) {
     for (const auto& [name, place] : toml::find<toml::table>(t, "at")) {
       const auto& xy = place.as_array();

@@ -46,6 +46,7 @@ struct Scene {
   bool rain = false;
   bool desert = false;
   bool birds = false;
+  std::string emblem;  // the main menu card's motif of the poem, e.g. "bridge"
   // [scene.at]: where the lesson puts a key element itself, e.g. moon = [1700, 240].
   std::map<std::string, std::array<double, 2>> at;
   int seed = 0;

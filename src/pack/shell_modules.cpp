@@ -65,9 +65,10 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   for (const Lesson& l : lessons) {
     int i = l.number - 1;
     std::string poet = authorLine(l);
-    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp);
-    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver);
-    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown);
+    const std::string& emblem = l.scene.emblem;
+    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp, emblem);
+    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver, emblem);
+    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown, emblem);
     std::string name = "a" + std::to_string(l.number);
     std::string id =
         m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "pack/art/button_looks.h"
+#include "pack/art/emblems.h"
 #include "pack/art/ink.h"
 #include "pack/art/panels.h"
 #include "pack/art/scene_parts.h"
@@ -110,7 +111,7 @@ Surface brushStroke(double progress) {
 }
 
 Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
-                   const std::string& poet, ButtonLook look) {
+                   const std::string& poet, ButtonLook look, const std::string& emblem) {
   if (number < 1 || number > 99) {
     throw std::invalid_argument("lesson card: number " + std::to_string(number) +
                                 " is outside 1..99");
@@ -132,21 +133,8 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
   cairo_set_line_width(cr, st.ring ? 4 : 2);
   setColour(cr, st.ring ? kSealRed : kCeladon.mix(kInk, 0.15));
   cairo_stroke(cr);
-  // A faint wash of hills in the corner, so the cards feel painted.
-  Rng rng(static_cast<std::uint32_t>(number) * 77);
-  cairo_save(cr);
-  roundedRect(cr, 4, 4 + dy, w - 8, h - 10, 14);
-  cairo_clip(cr);
-  cairo_move_to(cr, w * 0.45, h);
-  for (int x = static_cast<int>(w * 0.45); x <= w; x += 6) {
-    cairo_line_to(
-        cr, x, h - 22 - 30 * std::sin((x - w * 0.45) / (w * 0.55) * kPi) * rng.uniform(0.85, 1.0));
-  }
-  cairo_line_to(cr, w, h);
-  cairo_close_path(cr);
-  setColour(cr, kCeladon.withAlpha(0.14));
-  cairo_fill(cr);
-  cairo_restore(cr);
+  // The poem's own emblem in the lower right corner, clear of the title and the poet.
+  if (!emblem.empty()) drawEmblem(cr, emblem, w - 50, h - 44 + dy, 30);
   // The lesson number in a seal.
   squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
   const double left = 100, right = w - 22;
