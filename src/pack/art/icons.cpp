@@ -12,50 +12,74 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double u, Colour ink
   switch (icon) {
     case Icon::kNone:
       break;
-    case Icon::kPlay:
-      cairo_move_to(cr, cx - 0.38 * u, cy - 0.55 * u);
-      cairo_curve_to(cr, cx + 0.1 * u, cy - 0.3 * u, cx + 0.35 * u, cy - 0.12 * u, cx + 0.6 * u,
-                     cy);
-      cairo_curve_to(cr, cx + 0.35 * u, cy + 0.12 * u, cx + 0.1 * u, cy + 0.3 * u, cx - 0.38 * u,
-                     cy + 0.55 * u);
-      cairo_curve_to(cr, cx - 0.44 * u, cy + 0.2 * u, cx - 0.44 * u, cy - 0.2 * u, cx - 0.38 * u,
-                     cy - 0.55 * u);
-      setColour(cr, ink);
+    case Icon::kPlay: {
+      // A triangle laid in three strokes over a pale wash, the brush lifting at each corner.
+      const Pt a = P(-0.4, -0.58), b = P(0.62, 0.0), c = P(-0.4, 0.58);
+      cairo_move_to(cr, a.x, a.y);
+      cairo_line_to(cr, b.x, b.y);
+      cairo_line_to(cr, c.x, c.y);
+      cairo_close_path(cr);
+      setColour(cr, ink.withAlpha(ink.a * 0.45));
       cairo_fill(cr);
+      brush(cr, {a, P(0.1, -0.3), b}, stroke * 1.1, ink, Tip::kTaper, 0.5, 41);
+      brush(cr, {b, P(0.1, 0.3), c}, stroke * 1.1, ink, Tip::kTaper, 0.5, 42);
+      brush(cr, {c, P(-0.43, 0.0), a}, stroke * 1.3, ink, Tip::kBlunt, 0.4, 43);
       break;
+    }
     case Icon::kPause:
-      brush(cr, {P(-0.25, -0.55), P(-0.27, 0), P(-0.25, 0.55)}, stroke * 1.5, ink, Tip::kBlunt);
-      brush(cr, {P(0.25, -0.55), P(0.23, 0), P(0.25, 0.55)}, stroke * 1.5, ink, Tip::kBlunt);
+      // Two upright strokes pressed down and lifted, slightly leaning, with a dry edge.
+      brush(cr, {P(-0.22, -0.58), P(-0.26, 0), P(-0.24, 0.56)}, stroke * 1.7, ink, Tip::kTaper, 0.6,
+            44);
+      brush(cr, {P(0.28, -0.58), P(0.24, 0), P(0.26, 0.56)}, stroke * 1.7, ink, Tip::kTaper, 0.6,
+            45);
       break;
     case Icon::kReplay: {
+      // One round stroke, thick where the brush sets down and dry where it runs out, turned
+      // back at its end by two short strokes.
       std::vector<Pt> arc;
-      for (int i = 0; i <= 10; ++i) {
-        const double a = -kPi * 0.35 + i * (kPi * 1.6) / 10;
-        arc.push_back(P(0.55 * std::cos(a), 0.55 * std::sin(a)));
+      for (int i = 0; i <= 12; ++i) {
+        const double a = -kPi * 0.3 + i * (kPi * 1.65) / 12;
+        arc.push_back(P(0.52 * std::cos(a), 0.52 * std::sin(a)));
       }
-      brush(cr, arc, stroke, ink, Tip::kTaper);
-      const Pt head = P(0.55 * std::cos(-kPi * 0.35), 0.55 * std::sin(-kPi * 0.35));
-      cairo_move_to(cr, head.x + 0.28 * u, head.y - 0.14 * u);
-      cairo_line_to(cr, head.x - 0.06 * u, head.y + 0.3 * u);
-      cairo_line_to(cr, head.x - 0.22 * u, head.y - 0.16 * u);
+      brush(cr, arc, stroke * 1.3, ink, Tip::kTaper, 0.7, 46);
+      // The arrow's head: a brushed wedge pointing on round the circle.
+      const Pt head = P(0.52 * std::cos(-kPi * 0.3), 0.52 * std::sin(-kPi * 0.3));
+      cairo_move_to(cr, head.x - 0.34 * u, head.y - 0.16 * u);
+      cairo_line_to(cr, head.x + 0.22 * u, head.y - 0.2 * u);
+      cairo_line_to(cr, head.x + 0.02 * u, head.y + 0.34 * u);
       cairo_close_path(cr);
+      setColour(cr, ink);
+      cairo_fill(cr);
+      brush(cr,
+            {{head.x - 0.34 * u, head.y - 0.16 * u},
+             {head.x - 0.05 * u, head.y - 0.19 * u},
+             {head.x + 0.22 * u, head.y - 0.2 * u}},
+            stroke * 0.8, ink, Tip::kTaper, 0.4, 55);
+      break;
+    }
+    case Icon::kHint: {
+      // A temple bell: a wash of bronze inside a brushed outline, its bands and the knob it
+      // hangs by.
+      cairo_move_to(cr, cx - 0.42 * u, cy + 0.42 * u);
+      cairo_curve_to(cr, cx - 0.36 * u, cy + 0.1 * u, cx - 0.34 * u, cy - 0.45 * u, cx,
+                     cy - 0.45 * u);
+      cairo_curve_to(cr, cx + 0.34 * u, cy - 0.45 * u, cx + 0.36 * u, cy + 0.1 * u, cx + 0.42 * u,
+                     cy + 0.42 * u);
+      cairo_close_path(cr);
+      setColour(cr, ink.withAlpha(ink.a * 0.4));
+      cairo_fill(cr);
+      brush(cr, {P(-0.42, 0.42), P(-0.34, -0.1), P(-0.18, -0.44), P(0, -0.46)}, stroke * 0.9, ink,
+            Tip::kTaper, 0.4, 47);
+      brush(cr, {P(0.42, 0.42), P(0.34, -0.1), P(0.18, -0.44), P(0, -0.46)}, stroke * 0.9, ink,
+            Tip::kTaper, 0.4, 48);
+      brush(cr, {P(-0.5, 0.44), P(0, 0.4), P(0.5, 0.44)}, stroke * 1.2, ink, Tip::kBlunt, 0.3, 49);
+      brush(cr, {P(-0.33, 0.05), P(0, 0.02), P(0.33, 0.05)}, stroke * 0.5, ink);
+      brush(cr, {P(0, -0.46), P(0.01, -0.58), P(0, -0.7)}, stroke * 0.9, ink, Tip::kBlunt);
+      cairo_arc(cr, cx, cy + 0.55 * u, 0.09 * u, 0, 2 * kPi);
       setColour(cr, ink);
       cairo_fill(cr);
       break;
     }
-    case Icon::kHint:
-      // A small bell: dome, flared lip, clapper.
-      cairo_move_to(cr, cx - 0.45 * u, cy + 0.35 * u);
-      cairo_curve_to(cr, cx - 0.3 * u, cy + 0.2 * u, cx - 0.38 * u, cy - 0.5 * u, cx, cy - 0.5 * u);
-      cairo_curve_to(cr, cx + 0.38 * u, cy - 0.5 * u, cx + 0.3 * u, cy + 0.2 * u, cx + 0.45 * u,
-                     cy + 0.35 * u);
-      cairo_close_path(cr);
-      setColour(cr, ink);
-      cairo_fill(cr);
-      cairo_arc(cr, cx, cy + 0.48 * u, 0.1 * u, 0, 2 * kPi);
-      cairo_fill(cr);
-      brush(cr, {P(0, -0.5), P(0.01, -0.6), P(0, -0.68)}, stroke * 0.7, ink, Tip::kBlunt);
-      break;
     case Icon::kSpeaker:
       cairo_move_to(cr, cx - 0.6 * u, cy - 0.18 * u);
       cairo_line_to(cr, cx - 0.35 * u, cy - 0.18 * u);
@@ -75,17 +99,32 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double u, Colour ink
       }
       break;
     case Icon::kBack:
-      brush(cr, {P(0.6, 0.02), P(0.0, -0.04), P(-0.55, 0.0)}, stroke * 1.1, ink, Tip::kBlunt);
-      brush(cr, {P(-0.12, -0.42), P(-0.38, -0.18), P(-0.6, 0.0)}, stroke, ink, Tip::kBlunt);
-      brush(cr, {P(-0.6, 0.0), P(-0.36, 0.2), P(-0.12, 0.42)}, stroke, ink, Tip::kTaper);
+      // A stroke swept to the left and turned down at its point, as a brush writes a hook,
+      // with a short stroke closing the point.
+      brush(cr, {P(0.62, 0.12), P(0.1, 0.02), P(-0.35, -0.02), P(-0.6, 0.04)}, stroke * 1.3, ink,
+            Tip::kTaper, 0.6, 50);
+      brush(cr, {P(-0.2, -0.38), P(-0.42, -0.14), P(-0.62, 0.03)}, stroke * 1.1, ink, Tip::kBlunt,
+            0.3, 51);
+      brush(cr, {P(-0.62, 0.05), P(-0.42, 0.24), P(-0.18, 0.42)}, stroke * 1.0, ink, Tip::kTaper,
+            0.3, 52);
       break;
     case Icon::kQuit:
-      // A door ajar with the way out.
-      brush(cr, {P(0.1, -0.62), P(-0.5, -0.62), P(-0.5, 0.62), P(0.1, 0.62)}, stroke * 0.8, ink,
-            Tip::kBlunt);
-      brush(cr, {P(-0.2, 0.0), P(0.2, -0.02), P(0.62, 0.0)}, stroke, ink, Tip::kBlunt);
-      brush(cr, {P(0.36, -0.26), P(0.5, -0.12), P(0.64, 0.0)}, stroke * 0.9, ink, Tip::kBlunt);
-      brush(cr, {P(0.64, 0.0), P(0.5, 0.13), P(0.36, 0.27)}, stroke * 0.9, ink, Tip::kTaper);
+      // The door: its frame written like the character 门 (a dot, the left post, the lintel
+      // turning down into the right post), the leaf standing open as a wash.
+      cairo_move_to(cr, cx - 0.28 * u, cy - 0.4 * u);
+      cairo_line_to(cr, cx + 0.1 * u, cy - 0.3 * u);
+      cairo_line_to(cr, cx + 0.1 * u, cy + 0.66 * u);
+      cairo_line_to(cr, cx - 0.28 * u, cy + 0.56 * u);
+      cairo_close_path(cr);
+      setColour(cr, ink.withAlpha(ink.a * 0.35));
+      cairo_fill(cr);
+      brush(cr, {P(-0.5, -0.72), P(-0.42, -0.6), P(-0.36, -0.52)}, stroke * 1.2, ink, Tip::kTaper);
+      brush(cr, {P(-0.5, -0.44), P(-0.52, 0.1), P(-0.5, 0.68)}, stroke * 1.1, ink, Tip::kTaper, 0.4,
+            53);
+      brush(
+          cr,
+          {P(-0.2, -0.62), P(0.2, -0.64), P(0.52, -0.62), P(0.52, 0.1), P(0.5, 0.62), P(0.4, 0.56)},
+          stroke * 1.0, ink, Tip::kTaper, 0.4, 54);
       break;
     case Icon::kRight:
       brush(cr, {P(-0.55, 0.0), P(-0.3, 0.22), P(-0.12, 0.45)}, stroke * 1.3, ink, Tip::kBlunt);
