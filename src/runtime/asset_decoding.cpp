@@ -129,9 +129,11 @@ void decode(Asset& a) {
     case Asset::Kind::kSound:
       // What the stream promised, with a little room for resampling; a stream that holds
       // more than its pages say stops there.
-      a.sound = decodeSound(*a.bytes, &a.why, a.promised + a.promised / 16 + (64u << 10));
+      a.sound = decodeSound(a.bytes, &a.why, a.promised + a.promised / 16 + (64u << 10));
       a.ok = a.sound != nullptr;
-      if (a.ok) a.decodedBytes = a.sound->samples.size() * sizeof(float);
+      if (a.ok)
+        a.decodedBytes =
+            a.sound->compressed ? a.bytes->size() : a.sound->samples.size() * sizeof(float);
       break;
     case Asset::Kind::kFont:
       a.ok = fontDraws(*a.bytes, {}, &a.why);

@@ -1,5 +1,7 @@
 #include "runtime/mixer.h"
 
+#include "runtime/sound_stream.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -26,7 +28,10 @@ class Voice final : public Playback {
                      ? this->data->frames()
                      : std::min(this->data->frames(),
                                 std::size_t(std::llround(startMs * SoundData::kRate / 1000.0)));
-    if (startFrame >= this->data->frames()) state.store(State::kEnded);
+    if (startFrame >= this->data->frames())
+      state.store(State::kEnded);
+    else if (this->data->compressed)
+      stream = std::make_shared<SoundStream>(*this->data, startFrame);
   }
 
   double position() const override {
@@ -62,6 +67,7 @@ class Voice final : public Playback {
 
   std::weak_ptr<Mixer> mixer_;
   const std::shared_ptr<const SoundData> data;
+  std::shared_ptr<SoundStream> stream;  // a long sound's decoding, set once made
   const OwnerId owner;
   const std::string moduleName, soundName;
   double startMs = 0;
@@ -75,6 +81,11 @@ class Voice final : public Playback {
   std::function<void()> watcher;
   bool told = false;
 };
+
+// The most frames the output side takes of a long sound at once.
+constexpr std::size_t kStreamedFrames = 4096;
+
+Mixer::Mixer() : streamed_(kStreamedFrames * 2) {}
 
 std::shared_ptr<Mixer> Mixer::create() {
   return std::shared_ptr<Mixer>(new Mixer());
@@ -97,6 +108,10 @@ std::shared_ptr<Playback> Mixer::start(std::shared_ptr<const SoundData> data, Ow
   auto voice = std::make_shared<Voice>(weak_from_this(),
                                        data ? std::move(data) : std::make_shared<const SoundData>(),
                                        owner, std::move(moduleName), std::move(soundName), ms);
+  if (voice->stream) {
+    if (!streamer_) streamer_ = std::make_unique<Streamer>();
+    streamer_->add(voice->stream);
+  }
   std::lock_guard lock(mutex_);
   voices_.push_back(voice);
   return voice;
@@ -182,7 +197,7 @@ void Mixer::run(std::size_t frames, Render render) {
     const std::size_t total = v->data->frames();
     const std::size_t at = v->startFrame + v->consumed.load(std::memory_order_relaxed);
     const std::size_t n = at < total ? std::min(frames, total - at) : 0;
-    render(*v->data, at, n);
+    render(*v, at, n);
     v->consumed.store(v->consumed.load(std::memory_order_relaxed) + n, std::memory_order_release);
     if (at + n >= total) v->state.store(Voice::State::kEnded, std::memory_order_release);
   }
@@ -190,23 +205,36 @@ void Mixer::run(std::size_t frames, Render render) {
 
 void Mixer::mix(float* out, std::size_t frames) {
   std::fill(out, out + frames * 2, 0.0f);
-  run(frames, [out](const SoundData& data, std::size_t at, std::size_t n) {
-    if (data.channels == 1) {
-      const float* in = data.samples.data() + at;
-      for (std::size_t i = 0; i < n; ++i) {
-        out[2 * i] += in[i];
-        out[2 * i + 1] += in[i];
+  run(frames, [this, out](Voice& v, std::size_t at, std::size_t n) {
+    const int channels = v.data->channels;
+    for (std::size_t done = 0; done < n;) {
+      // A long sound's frames come from its stream; those not decoded yet stay silent.
+      std::size_t count = n - done;
+      const float* in = v.data->samples.data() + (at + done) * channels;
+      if (v.stream) {
+        count = std::min(count, kStreamedFrames);
+        std::size_t ready = v.stream->take(at + done, streamed_.data(), count);
+        std::fill(streamed_.begin() + std::ptrdiff_t(ready * channels),
+                  streamed_.begin() + std::ptrdiff_t(count * channels), 0.0f);
+        in = streamed_.data();
       }
-      return;
+      float* o = out + done * 2;
+      if (channels == 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+          o[2 * i] += in[i];
+          o[2 * i + 1] += in[i];
+        }
+      } else {
+        for (std::size_t i = 0; i < count * 2; ++i) o[i] += in[i];
+      }
+      done += count;
     }
-    const float* in = data.samples.data() + at * 2;
-    for (std::size_t i = 0; i < n * 2; ++i) out[i] += in[i];
   });
   for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::consume(std::size_t frames) {
-  run(frames, [](const SoundData&, std::size_t, std::size_t) {});
+  run(frames, [](Voice&, std::size_t, std::size_t) {});
 }
 
 }  // namespace shici

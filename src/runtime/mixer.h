@@ -16,6 +16,7 @@
 
 #include "runtime/audio.h"
 #include "runtime/sound.h"
+#include "runtime/sound_stream.h"
 
 namespace shici {
 
@@ -52,13 +53,15 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
 
  private:
   friend class Voice;
-  Mixer() = default;
+  Mixer();
   void stop(Voice& voice);
   template <class Render>
   void run(std::size_t frames, Render render);
 
+  std::unique_ptr<Streamer> streamer_;  // main thread: made with the first long sound
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;      // sounding, or ended and not yet told
+  std::vector<float> streamed_;                     // output side: a long sound's frames
   std::vector<std::shared_ptr<Voice>> delivering_;  // main thread: watchers now running
 };
 

@@ -13,14 +13,21 @@
 namespace shici {
 
 class Mixer;
+struct CompressedSound;
 
-// Decoded audio, 48 kHz interleaved float, mono or stereo (speech stays mono: half the
-// memory of a long recording).
+// Audio at 48 kHz, interleaved float, mono or stereo (speech stays mono: half the memory).
+// A short sound is decoded whole; a long one is kept compressed and decoded a little ahead
+// of where it plays (sound_stream.h), at the same length to the frame.
 struct SoundData {
   static constexpr int kRate = 48000;
-  int channels = 2;            // 1 or 2
-  std::vector<float> samples;  // frames * channels
-  std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+  int channels = 2;                                   // 1 or 2
+  std::vector<float> samples;                         // decoded: frames * channels
+  std::shared_ptr<const CompressedSound> compressed;  // or kept compressed,
+  std::size_t compressedFrames = 0;                   // this many frames long
+  std::size_t frames() const {
+    if (compressed) return compressedFrames;
+    return channels > 0 ? samples.size() / channels : 0;
+  }
   double durationMs() const { return frames() * 1000.0 / kRate; }
 };
 

@@ -9,6 +9,7 @@
 #include "runtime/ogg_pages.h"
 #include "runtime/resampler.h"
 #include "runtime/sndfile_memory.h"
+#include "runtime/sound_stream.h"
 
 namespace shici {
 namespace {
@@ -57,31 +58,12 @@ bool checkContainer(std::span<const std::uint8_t> bytes, std::string* error) {
   return true;
 }
 
-// More than two channels fold into two: even-numbered ones left, odd right, averaged, so
-// that a centre channel (where speech sits in surround layouts) is kept and nothing clips.
-void appendStereo(const float* in, std::size_t frames, int channels, std::vector<float>* out) {
-  std::size_t base = out->size();
-  out->resize(base + frames * 2);
-  float* o = out->data() + base;
-  if (channels == 1) {
-    for (std::size_t i = 0; i < frames; ++i) o[2 * i] = o[2 * i + 1] = in[i];
-    return;
-  }
-  if (channels == 2) {
-    std::copy(in, in + frames * 2, o);
-    return;
-  }
-  int left = (channels + 1) / 2, right = channels / 2;
-  for (std::size_t i = 0; i < frames; ++i) {
-    float l = 0, r = 0;
-    for (int c = 0; c < channels; ++c) (c % 2 ? r : l) += in[i * channels + c];
-    o[2 * i] = l / left;
-    o[2 * i + 1] = r / right;
-  }
-}
+// Sounds longer than this at their own rate stay compressed, when they are Ogg Vorbis.
+constexpr double kStreamSeconds = 8;
 
-std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std::string* error,
-                                        std::size_t maxBytes) {
+std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes,
+                                        std::shared_ptr<const std::vector<std::uint8_t>> keep,
+                                        std::string* error, std::size_t maxBytes) {
   if (bytes.empty()) {
     setError(error, "empty sound data");
     return nullptr;
@@ -110,27 +92,45 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
   const double share = double(maxBytes) / sizeof(float) / (info.channels == 1 ? 1 : 2) *
                        info.samplerate / SoundData::kRate;
   const std::size_t maxFrames = std::size_t(std::min(kMaxSeconds * info.samplerate, share));
-  constexpr std::size_t kChunk = 4096;
-  std::vector<float> chunk(kChunk * info.channels);
+  auto tooLong = [&]() -> std::shared_ptr<const SoundData> {
+    setError(error,
+             share < kMaxSeconds * info.samplerate
+                 ? "sound decodes to more than its allowance"
+                 : "sound longer than " + std::to_string(int(kMaxSeconds / 60)) + " minutes");
+    return nullptr;
+  };
   // Mono stays mono; anything wider is folded to stereo.
   const int channels = info.channels == 1 ? 1 : 2;
+  const bool vorbis = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+  if (keep && vorbis && info.frames > kStreamSeconds * info.samplerate) {
+    if (std::size_t(info.frames) > maxFrames) return tooLong();
+    auto compressed = std::make_shared<CompressedSound>();
+    compressed->bytes = std::move(keep);
+    compressed->rate = info.samplerate;
+    compressed->channels = info.channels;
+    auto sound = std::make_shared<SoundData>();
+    sound->channels = channels;
+    if (info.samplerate == SoundData::kRate) {
+      sound->compressedFrames = std::size_t(info.frames);
+    } else {
+      compressed->resampler = std::make_shared<Resampler>(info.samplerate, channels);
+      sound->compressedFrames = compressed->resampler->outputFrames(std::uint64_t(info.frames));
+    }
+    sound->compressed = std::move(compressed);
+    return sound;
+  }
+  constexpr std::size_t kChunk = 4096;
+  std::vector<float> chunk(kChunk * info.channels);
   std::vector<float> samples;
   if (info.frames > 0 && std::size_t(info.frames) <= maxFrames)
     samples.reserve(info.frames * channels);
   for (;;) {
     sf_count_t got = sf_readf_float(sf.get(), chunk.data(), kChunk);
     if (got <= 0) break;
-    if (channels == 1)
-      samples.insert(samples.end(), chunk.begin(), chunk.begin() + got);
-    else
-      appendStereo(chunk.data(), std::size_t(got), info.channels, &samples);
-    if (samples.size() / channels > maxFrames) {
-      setError(error,
-               share < kMaxSeconds * info.samplerate
-                   ? "sound decodes to more than its allowance"
-                   : "sound longer than " + std::to_string(int(kMaxSeconds / 60)) + " minutes");
-      return nullptr;
-    }
+    const std::size_t at = samples.size();
+    samples.resize(at + std::size_t(got) * channels);
+    toMixerChannels(chunk.data(), std::size_t(got), info.channels, samples.data() + at);
+    if (samples.size() / channels > maxFrames) return tooLong();
   }
   if (int code = sf_error(sf.get()); code != SF_ERR_NO_ERROR) {
     setError(error, std::string("corrupt sound data (") + sf_error_number(code) + ")");
@@ -145,18 +145,50 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes, std
   return sound;
 }
 
-}  // namespace
-
-std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
-                                             std::string* error, std::size_t maxBytes) {
+std::shared_ptr<const SoundData> guarded(std::span<const std::uint8_t> bytes,
+                                         std::shared_ptr<const std::vector<std::uint8_t>> keep,
+                                         std::string* error, std::size_t maxBytes) {
   try {
-    return decode(bytes, error, maxBytes);
+    return decode(bytes, std::move(keep), error, maxBytes);
   } catch (const std::bad_alloc&) {
     setError(error, "out of memory while decoding sound");
   } catch (const std::exception& e) {
     setError(error, std::string("sound decoding failed (") + e.what() + ")");
   }
   return nullptr;
+}
+
+}  // namespace
+
+// More than two channels fold into two: even-numbered ones left, odd right, averaged, so
+// that a centre channel (where speech sits in surround layouts) is kept and nothing clips.
+void toMixerChannels(const float* in, std::size_t frames, int channels, float* o) {
+  if (channels <= 2) {
+    std::copy(in, in + frames * channels, o);
+    return;
+  }
+  int left = (channels + 1) / 2, right = channels / 2;
+  for (std::size_t i = 0; i < frames; ++i) {
+    float l = 0, r = 0;
+    for (int c = 0; c < channels; ++c) (c % 2 ? r : l) += in[i * channels + c];
+    o[2 * i] = l / left;
+    o[2 * i + 1] = r / right;
+  }
+}
+
+std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
+                                             std::string* error, std::size_t maxBytes) {
+  return guarded(bytes, nullptr, error, maxBytes);
+}
+
+std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                             std::string* error, std::size_t maxBytes) {
+  if (!bytes) {
+    setError(error, "empty sound data");
+    return nullptr;
+  }
+  std::span<const std::uint8_t> view(*bytes);
+  return guarded(view, std::move(bytes), error, maxBytes);
 }
 
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error) {

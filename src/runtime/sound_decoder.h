@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/sound.h"
 
@@ -18,6 +19,13 @@ namespace shici {
 // decoded samples would take more than `maxBytes`.
 std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
                                              std::string* error, std::size_t maxBytes = SIZE_MAX);
+// The same for a module's asset, except that a long Ogg Vorbis sound is kept compressed
+// (sharing `bytes`) and decoded as it plays.
+std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                             std::string* error, std::size_t maxBytes = SIZE_MAX);
+// Writes `frames` frames of `channels` interleaved channels as the mixer takes them: mono
+// stays mono, anything wider folds to stereo.
+void toMixerChannels(const float* in, std::size_t frames, int channels, float* out);
 // Reads and decodes a WAV or Ogg Vorbis source file (for the content compiler).
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error);
 

@@ -1,0 +1,143 @@
+// A long sound kept compressed plays the very samples of the same sound decoded whole:
+// from its start, from a position (a seek by sample), after a jump, and to its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "pack/ogg_encoder.h"
+#include "runtime/mixer.h"
+#include "runtime/sound.h"
+#include "runtime/sound_decoder.h"
+#include "runtime/sound_stream.h"
+
+namespace shici {
+namespace {
+
+// Twelve seconds at `rate`: a gliding tone, so that every stretch differs from the next.
+std::shared_ptr<const std::vector<std::uint8_t>> longOgg(int rate, int channels) {
+  const std::size_t frames = std::size_t(rate) * 12;
+  std::vector<float> samples(frames * channels);
+  for (std::size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      samples[i * channels + c] =
+          float(0.4 * std::sin(2 * M_PI * (200.0 + 30.0 * c + i * 40.0 / rate) * i / rate));
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+  std::string error;
+  EXPECT_TRUE(encodeOggVorbis(samples, channels, rate, bytes.get(), &error)) << error;
+  return bytes;
+}
+
+// Where a jump comes: at the first block after the first second.
+std::size_t jumpAt(std::size_t from) {
+  return from + (SoundData::kRate + 255) / 256 * 256;
+}
+
+// Everything the stream gives from `from` on, in blocks of 256 frames, `jump` frames skipped
+// at jumpAt().
+std::vector<float> streamed(const SoundData& sound, std::size_t from, std::size_t jump) {
+  SoundStream stream(sound, from);
+  std::vector<float> out, block(256 * sound.channels);
+  std::size_t at = from;
+  bool jumped = false;
+  while (at < sound.frames()) {
+    if (!jumped && at == jumpAt(from)) {
+      at += jump;
+      jumped = true;
+      continue;
+    }
+    std::size_t n = std::min<std::size_t>(256, sound.frames() - at);
+    std::size_t got = 0;
+    for (int tries = 0; (got = stream.take(at, block.data(), n)) == 0 && tries < 3; ++tries)
+      stream.fill();
+    EXPECT_EQ(got, n) << "at " << at;
+    if (got == 0) break;
+    out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(got * sound.channels));
+    at += got;
+  }
+  return out;
+}
+
+TEST(SoundStream, PlaysTheSamplesOfTheWholeSound) {
+  const struct {
+    const char* name;
+    int rate, channels;
+    double fromMs, jumpMs;
+  } cases[] = {
+      {"speech rate, from the start", 22050, 1, 0, 0},
+      {"speech rate, from a position", 22050, 1, 4321.5, 0},
+      {"speech rate, jumping ahead while playing", 22050, 1, 1000, 2500},
+      {"near the end", 22050, 1, 11950, 0},
+      {"stereo at the mixer's rate", 48000, 2, 3000, 1200},
+  };
+  for (const auto& c : cases) {
+    auto bytes = longOgg(c.rate, c.channels);
+    std::string error;
+    auto kept = decodeSound(bytes, &error);
+    auto whole = decodeSound(std::span<const std::uint8_t>(*bytes), &error);
+    ASSERT_TRUE(kept && whole) << error;
+    ASSERT_TRUE(kept->compressed) << c.name << ": a long sound stays compressed";
+    ASSERT_FALSE(whole->compressed);
+    ASSERT_EQ(kept->frames(), whole->frames()) << c.name;
+    ASSERT_EQ(kept->channels, whole->channels) << c.name;
+
+    const std::size_t from = std::size_t(std::llround(c.fromMs * SoundData::kRate / 1000));
+    const std::size_t jump = std::size_t(std::llround(c.jumpMs * SoundData::kRate / 1000));
+    std::vector<float> got = streamed(*kept, from, jump);
+    std::vector<float> want;
+    for (std::size_t f = from; f < whole->frames(); ++f) {
+      if (f == jumpAt(from)) f += jump;
+      if (f >= whole->frames()) break;
+      for (int ch = 0; ch < whole->channels; ++ch)
+        want.push_back(whole->samples[f * whole->channels + ch]);
+    }
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    double worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      worst = std::max(worst, double(std::abs(got[i] - want[i])));
+    EXPECT_LT(worst, 1e-4) << c.name;
+  }
+}
+
+// The output's thread mixes while the decoder thread decodes ahead and the main thread asks
+// where the playback stands: the samples are the sound's, the position what was taken.
+TEST(SoundStream, PlaysThroughTheMixerOnItsOwnThread) {
+  auto bytes = longOgg(22050, 1);
+  std::string error;
+  auto kept = decodeSound(bytes, &error);
+  auto whole = decodeSound(std::span<const std::uint8_t>(*bytes), &error);
+  ASSERT_TRUE(kept && whole && kept->compressed) << error;
+  auto mixer = Mixer::create();
+  auto playback = mixer->start(kept, 1, "xinshang", "s1", 2000);
+  constexpr int kBlocks = 60;
+  std::vector<float> mixed;
+  std::thread output([&] {
+    std::vector<float> block(kMixBlockFrames * 2);
+    for (int b = 0; b < kBlocks; ++b) {
+      mixer->mix(block.data(), kMixBlockFrames);
+      mixed.insert(mixed.end(), block.begin(), block.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  double last = 0;
+  for (int i = 0; i < 200 && playback->position() < 2000 + kBlocks * 5; ++i) {
+    last = std::max(last, playback->position());
+    mixer->soundingLines();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  output.join();
+  EXPECT_GE(playback->position(), last);
+  EXPECT_DOUBLE_EQ(playback->position(),
+                   2000 + kBlocks * double(kMixBlockFrames) * 1000 / SoundData::kRate);
+  // Decoded before the start returned: the first blocks are there to the sample.
+  const std::size_t from = 2 * SoundData::kRate;
+  for (std::size_t i = 0; i < 4 * kMixBlockFrames; ++i)
+    ASSERT_NEAR(mixed[2 * i], std::clamp(whole->samples[from + i], -1.0f, 1.0f), 1e-4) << i;
+}
+
+}  // namespace
+}  // namespace shici
