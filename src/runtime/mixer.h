@@ -20,8 +20,9 @@
 
 namespace shici {
 
-// The block in which the device asks for samples: 512 frames, about 10.7 ms at 48 kHz.
-inline constexpr std::size_t kMixBlockFrames = 512;
+// The block in which the device asks for samples: 256 frames, about 5.3 ms at 48 kHz. A
+// click is heard within two blocks: the wait for the next one, and the one playing.
+inline constexpr std::size_t kMixBlockFrames = 256;
 
 class Voice;
 
