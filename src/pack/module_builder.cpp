@@ -11,9 +11,10 @@ using nlohmann::json;
 
 namespace {
 
-// The lesson scene's painted layers, stored lossy: washes and brush strokes, no text.
+// The lesson scene's painted layers (scene, scene-half, scene-faint, ...) and the paper
+// texture, stored lossy: washes and brush strokes, no text.
 bool isPainting(const std::string& name) {
-  return name == "scene" || name == "scene-half" || name == "mist";
+  return name.rfind("scene", 0) == 0 || name == "mist" || name == "moving" || name == "paper";
 }
 
 }  // namespace

@@ -71,9 +71,10 @@ TEST(WebpBitmap, WhatThePackStoresDecodesToWhatItDrew) {
     int tolerance;
   };
   const Case cases[] = {
-      {"a text look with alpha, lossless", CAIRO_FORMAT_ARGB32, false, false, CAIRO_FORMAT_ARGB32,
-       1},
-      {"an opaque small bitmap, lossless", CAIRO_FORMAT_RGB24, false, false, CAIRO_FORMAT_RGB24, 0},
+      {"a text look with alpha, near-lossless", CAIRO_FORMAT_ARGB32, false, false,
+       CAIRO_FORMAT_ARGB32, 4},
+      {"an opaque small bitmap, near-lossless", CAIRO_FORMAT_RGB24, false, false,
+       CAIRO_FORMAT_RGB24, 4},
       {"a painting with alpha, lossy, alpha exact", CAIRO_FORMAT_ARGB32, true, true,
        CAIRO_FORMAT_ARGB32, 8},
       {"an opaque painting, lossy", CAIRO_FORMAT_RGB24, true, true, CAIRO_FORMAT_RGB24, 8},
@@ -90,13 +91,19 @@ TEST(WebpBitmap, WhatThePackStoresDecodesToWhatItDrew) {
     cairo_surface_t* read = data->bitmaps.at("sq")->surface();
     EXPECT_EQ(cairo_image_surface_get_format(read), c.decoded);
     EXPECT_LE(largestDifference(drawn, read), c.tolerance);
-    if (c.decoded == CAIRO_FORMAT_ARGB32) {  // alpha is kept exact, lossy or not
+    if (c.decoded == CAIRO_FORMAT_ARGB32) {
+      // A lossy painting keeps its alpha exact; near-lossless keeps clear clear and solid
+      // solid, so what a click goes through stays the same.
       for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-          ASSERT_EQ(data->bitmaps.at("sq")->alphaAt(x, y),
-                    cairo_image_surface_get_data(
-                        drawn)[y * cairo_image_surface_get_stride(drawn) + x * 4 + 3])
-              << x << "," << y;
+        for (int x = 0; x < 64; ++x) {
+          const int want = cairo_image_surface_get_data(
+              drawn)[y * cairo_image_surface_get_stride(drawn) + x * 4 + 3];
+          const int got = data->bitmaps.at("sq")->alphaAt(x, y);
+          if (c.lossy || want == 0 || want == 255)
+            ASSERT_EQ(got, want) << x << "," << y;
+          else
+            ASSERT_LE(std::abs(got - want), 4) << x << "," << y;
+        }
     }
     cairo_surface_destroy(drawn);
   }
