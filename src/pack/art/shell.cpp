@@ -84,7 +84,11 @@ Surface startupScreen(const Fonts& fonts) {
   const double size = 160;
   const double tw = textWidth(fonts, title, size);
   drawText(cr, fonts, title, 960, 540, size, kInk, Align::kCentre);
-  squareSeal(cr, fonts, 960 + tw / 2 + 40, 540 - 150, 130, {"古", "诗", "诵", "读"}, 9);
+  // The seal stands on the title's centre line: the middle of the characters' ink, which sits
+  // 0.36 of the size above the baseline in this font.
+  const double seal = 130, centreLine = 540 - size * 0.36;
+  squareSeal(cr, fonts, 960 + tw / 2 + 40, centreLine - seal / 2, seal, {"古", "诗", "诵", "读"},
+             9);
   // Distant hills at the foot, very pale.
   Rng rng(5);
   SceneFrame f{1920, 1080, 1.0, 1080 * 0.94, true};
