@@ -362,10 +362,6 @@ class Reader {
     auto root = data.symbols.find(data.root);
     if (root == data.symbols.end() || root->second.kind != Symbol::Kind::kClip)
       return bad("the root '" + data.root + "' is not a clip symbol");
-    // A module is a screen: a root without its class would show and do nothing, covering
-    // whatever lies below it.
-    if (root->second.clip.className.empty())
-      return bad("the root clip '" + data.root + "' has no class");
     // References between symbols.
     for (auto& [id, sym] : data.symbols) {
       if (sym.kind == Symbol::Kind::kClip) {
@@ -407,6 +403,10 @@ class Reader {
   }
 
   bool contracts(const ModuleData& data) {
+    // A module is a screen: a root without its class would show and do nothing, covering
+    // whatever lies below it.
+    if (data.rootClip().className.empty())
+      return bad("the root clip '" + data.root + "' has no class");
     for (auto& [id, s] : data.symbols) {
       if (s.kind != Symbol::Kind::kClip || s.clip.className.empty()) continue;
       std::string why = classes_.check(s.clip.className, s.clip, data, id);
