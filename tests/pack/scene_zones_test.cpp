@@ -24,6 +24,7 @@ std::set<std::string> expectedElements(const ScenePlan& p) {
   if (p.birds) names.insert("birds");
   // The moving sprite is a bird when nothing else moves.
   if (p.birds && !(p.sail || p.boat || p.maple || p.flowers)) names.insert("bird");
+  if (!(p.birds || p.sail || p.boat || p.maple || p.flowers)) names.insert("cloud");
   if (p.town) names.insert("wall");
   if (p.temple) names.insert("temple");
   if (p.bridge) names.insert("bridge");

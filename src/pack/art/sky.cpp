@@ -126,7 +126,8 @@ SkyBodies skyBodies(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, Rng& r
   const double sunY = p.desert ? f.horizon - sunR * 1.25
                       : low    ? f.horizon - h * 0.12
                                : h * rng.uniform(0.14, 0.22);
-  out.sunX = (p.moon ? 1 - out.skyX : low ? awayX : out.skyX) * w;
+  const bool bankTrees = p.maple || p.willow;
+  out.sunX = (p.moon ? 1 - out.skyX : low && bankTrees ? awayX : out.skyX) * w;
   if (p.sun) {
     const Box area = low ? Box{sky.x0, sunY, sky.x1, sunY} : sky;
     const Pt at = placeFree(f, p, "sun", {out.sunX, sunY}, area, disc(sunR));

@@ -175,14 +175,21 @@ void movingSprite(SceneLayers& out, const ScenePlan& p, const SceneFrame& f, Rng
         cairo_scale(cr, sw * 0.28, sh * 0.16);
         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
         cairo_restore(cr);
-        setColour(cr, kPaper.mix(kWhite, 0.4).withAlpha(0.55));
+        setColour(cr, (night ? kMoonlight.mix(kIndigo, 0.3).withAlpha(0.3)
+                             : kPaper.mix(kWhite, 0.4).withAlpha(0.55)));
         cairo_fill(cr);
       }
     }
     blur(out.moving, static_cast<int>(10 * f.s));
     out.movingKind = "cloud";
-    out.movingX = 0.2 * w;
-    out.movingY = 0.12 * h;
+    // It comes to rest in open sky, not behind the title.
+    const Pt at =
+        placeFree(f, p, "cloud", {0.2 * w, 0.12 * h},
+                  {0.02 * w, 0.1 * h, 0.75 * w, f.horizon - 0.2 * h}, [&](Pt q) {
+                    return Box{q.x + 0.15 * sw, q.y + 0.2 * sh, q.x + 0.85 * sw, q.y + 0.8 * sh};
+                  });
+    out.movingX = at.x;
+    out.movingY = at.y;
   }
 }
 

@@ -103,8 +103,8 @@ std::vector<Pt> bankTrees(cairo_t* cr, const ScenePlan& p, const SceneFrame& f, 
     // A flowering branch reaching in from the left below the title, where neither the
     // interface nor the sun and moon (upper right) stand.
     std::vector<Pt> tips;
-    const Pt from{-10.0, h * 0.36};
-    tree([&] { branch(cr, rng, from, -kPi * 0.1, 160 * f.s, 14 * f.s, 3, bark, tips); });
+    const Pt from{-10.0, h * 0.34};
+    tree([&] { branch(cr, rng, from, kPi * 0.08, 140 * f.s, 14 * f.s, 3, bark, tips); });
     const Colour peach = kSealRed.mix(kPaper, 0.35);
     leafDaubs(cr, rng, tips, f.s, {peach.withAlpha(0.8), peach.mix(kWhite, 0.4)}, 8, 4);
     leafDaubs(cr, rng, tips, f.s, {kGoldOchre.withAlpha(0.9)}, 2, 2);
