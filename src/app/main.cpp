@@ -1,7 +1,10 @@
 // shici: the player. Finds the application folder beside the executable, opens a window,
 // and runs the start-up module on the wall clock until the main menu quits.
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -58,6 +61,9 @@ int play() {
 #endif
   options.onFullScreen = [&window] { return window->setFullScreen(); };
   options.audio = shici::AudioEngine::createDevice();
+  // SDL's own double-click time, where the desktop or the user sets one.
+  if (const char* ms = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); ms && std::atoi(ms) > 0)
+    options.doubleClick.intervalMs = std::atoi(ms);
 
   shici::Stage stage(std::move(options), classes);
   stage.open("start.screen");

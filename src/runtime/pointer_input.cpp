@@ -1,5 +1,7 @@
 #include "runtime/pointer_input.h"
 
+#include <cmath>
+
 namespace shici {
 
 DisplayObject* PointerInput::controlAt(Point p, DisplayObject** leaf) {
@@ -26,11 +28,23 @@ void PointerInput::move(Point p) {
   }
 }
 
-void PointerInput::down(Point p) {
+void PointerInput::down(Point p, double ms) {
   DisplayObject* leaf = nullptr;
   DisplayObject* control = controlAt(p, &leaf);
   pressed_.reset();
   pressedLook_.reset();
+  const bool inRun = pressedBefore_ && ms - lastPressMs_ <= doubleClick_.intervalMs &&
+                     std::abs(p.x - lastPressAt_.x) <= doubleClick_.distance &&
+                     std::abs(p.y - lastPressAt_.y) <= doubleClick_.distance;
+  pressedBefore_ = true;
+  lastPressMs_ = ms;
+  lastPressAt_ = p;
+  if (!inRun) {
+    runControl_.reset();
+    if (control) runControl_ = control->shared_from_this();
+  } else if (runControl_.lock().get() != control) {
+    return;  // the screen changed under the run: this press was meant for the old one
+  }
   if (control) pressed_ = control->shared_from_this();
   if (auto* button = dynamic_cast<Button*>(leaf)) {
     button->setPointerState(Button::kDown);

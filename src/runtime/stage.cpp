@@ -45,7 +45,7 @@ Stage::Stage(StageOptions options, const ClassRegistry& classes)
     : options_(std::move(options)),
       classes_(classes),
       root_(std::make_shared<DisplayRoot>()),
-      pointer_(*root_) {
+      pointer_(*root_, options_.doubleClick) {
   if (!options_.audio) options_.audio = AudioEngine::createVirtual();
   rootHost_ = std::make_shared<ModuleHost>(*this, nullptr);
   root_->addChild(rootHost_);
@@ -273,7 +273,7 @@ void Stage::pointerMove(Point p) {
 
 void Stage::pointerDown(Point p) {
   Scope scope(*this);
-  pointer_.down(p);
+  pointer_.down(p, now());
 }
 
 void Stage::pointerUp(Point p) {

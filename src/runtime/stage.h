@@ -43,6 +43,7 @@ struct StageOptions {
   std::function<void(std::string_view)> errorSink;  // default: standard error
   std::function<bool()> onFullScreen;  // the window's full-screen switch; false when refused
   std::function<void()> onQuit;
+  DoubleClick doubleClick;             // presses that make one run (see pointer_input.h)
   std::unique_ptr<AudioEngine> audio;  // default: virtual
   // Seeds for the screens' random sources, one a call; default: the system's entropy. The
   // robot gives a fixed sequence, so that its scripts replay the same shuffles.

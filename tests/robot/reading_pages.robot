@@ -13,6 +13,7 @@ frame zhengdu/reading
 field zhengdu/reading n
 click zhengdu/reading/a8
 click zhengdu/_back
+wait 600
 click caidan/_back
 click main/a14
 wait 6000

@@ -37,5 +37,7 @@ sounds
 click zhengdu/_back
 modules
 frame caidan
+wait 600
 click caidan/_back
+wait 600
 click main/_out

@@ -20,6 +20,7 @@ wait 100
 click zhengdu/_back
 modules
 frame caidan
+wait 600
 click caidan/_back
 modules
 # The main menu never left its frame 1 and is still wired.
@@ -29,6 +30,7 @@ wait 6000
 modules
 click caidan/_back
 modules
+wait 600
 click main/_out
 # Nothing after quitting is read.
 click main/a1

@@ -31,7 +31,7 @@ TEST(PageFonts, APageLooksTheSameAfterAnotherLessonsPage) {
   const std::string lesson2 = "click main/a2\nwait 6000\nclick caidan/a2\nwait 2000\n";
   auto first = pageAfter("wait 2000\n" + lesson2);
   auto later = pageAfter(
-      "wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick zhengdu/_back\n"
+      "wait 2000\nclick main/a1\nwait 6000\nclick caidan/a2\nwait 2000\nclick zhengdu/_back\nwait 600\n"
       "click caidan/_back\n" +
       lesson2);
   EXPECT_TRUE(first == later) << "lesson 2's page differs after lesson 1's page was open";

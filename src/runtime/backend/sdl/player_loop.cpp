@@ -51,7 +51,7 @@ class PlayerLoop {
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, sleepMs())) return;
     handle(event);
-    while (!closed_ && SDL_PollEvent(&event)) handle(event);
+    while (running() && SDL_PollEvent(&event)) handle(event);
   }
 
   // Draws the changed part of the stage, or all of it when the window needs it. The damage
@@ -90,7 +90,10 @@ class PlayerLoop {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
           Point p = window_.toStage(e.button.x, e.button.y);
-          if (Window::onStage(p)) stage_.pointerDown(p);
+          // The stage's clock first catches up, so that the press is timed against the one
+          // before it (a double click) at the moment it came.
+          stage_.advanceTo(elapsedMs());
+          if (Window::onStage(p) && running()) stage_.pointerDown(p);
         }
         break;
       case SDL_MOUSEBUTTONUP:
