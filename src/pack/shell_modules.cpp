@@ -74,7 +74,9 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
         m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
     root.put(id, x0 + (i % 4) * (kCardW + kGap), y0 + (i / 4) * (kCardH + kGap), 1, 1, name);
   }
-  root.put(quitButton(m, fonts), 60, 40, 1, 1, "_out");
+  // 退出 stands at the top right, where no screen has its 返回: the second press of a double
+  // click on a 返回 that led here never finds it.
+  root.put(quitButton(m, fonts), kW - 60 - kBackWidth, 40, 1, 1, "_out");
   m.root(root);
   m.save((fs::path(outDir) / "main.screen").string());
 }
