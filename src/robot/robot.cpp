@@ -85,6 +85,9 @@ void Robot::execute(const Command& c) {
     case Command::Kind::kClick:
       click(c.path);
       break;
+    case Command::Kind::kMultiClick:
+      multiClick(c.path, c.clicks, c.ms);
+      break;
     case Command::Kind::kClickAt:
       stage_.click(c.at);
       break;
@@ -154,6 +157,15 @@ bool Robot::clickPoint(const std::string& path, Point* at) {
 
 void Robot::click(const std::string& path) {
   if (Point at; clickPoint(path, &at)) stage_.click(at);
+}
+
+void Robot::multiClick(const std::string& path, int clicks, double apartMs) {
+  Point at;
+  if (!clickPoint(path, &at)) return;
+  for (int k = 0; k < clicks && !stage_.quitRequested(); ++k) {
+    if (k > 0) advanceTo(stage_.now() + apartMs);
+    stage_.click(at);
+  }
 }
 
 void Robot::frame(const std::string& path) {

@@ -37,6 +37,7 @@ class Robot {
   void advanceTo(double ms);
   void advanceTicks(int count);
   void click(const std::string& path);
+  void multiClick(const std::string& path, int clicks, double apartMs);
   // The stage point a click of `path` lands on: the centre of its part on the stage; none
   // (with a "miss" line) when it is not shown.
   bool clickPoint(const std::string& path, Point* at);

@@ -86,6 +86,8 @@ constexpr Grammar kGrammar[] = {
     {"window", Command::Kind::kWindow, 0, 0, "window"},
     {"screenshot", Command::Kind::kScreenshot, 1, 1, "screenshot FILE"},
     {"where", Command::Kind::kWhere, 1, 1, "where PATH"},
+    {"double-click", Command::Kind::kMultiClick, 1, 2, "double-click PATH [MS]"},
+    {"triple-click", Command::Kind::kMultiClick, 1, 2, "triple-click PATH [MS]"},
 };
 
 }  // namespace
@@ -130,6 +132,15 @@ ParsedLine parseLine(std::string_view line) {
       if (!validPath(w[1])) return error("bad path \"" + std::string(w[1]) + "\"");
       c.path = std::string(w[1]);
       if (c.kind == Command::Kind::kField) c.name = std::string(w[2]);
+      break;
+    case Command::Kind::kMultiClick:
+      if (!validPath(w[1])) return error("bad path \"" + std::string(w[1]) + "\"");
+      c.path = std::string(w[1]);
+      c.clicks = w[0] == "double-click" ? 2 : 3;
+      c.ms = 150;
+      if (args == 2 && (!parseNumber(w[2], &c.ms) || c.ms < 0)) {
+        return error("MS must be a number of milliseconds, not \"" + std::string(w[2]) + "\"");
+      }
       break;
     case Command::Kind::kScreenshot:
       c.file = std::string(w[1]);

@@ -6,7 +6,11 @@
 //   wait MS            tick [N]            click PATH         click-at X Y
 //   frame PATH         field PATH NAME     sounds             modules
 //   window             screenshot FILE     where PATH
+//   double-click PATH [MS]                 triple-click PATH [MS]
 //
+// `double-click` and `triple-click` press and release at the point `click` would, two or
+// three times, MS apart (150 unless given), without looking the path up again: what stands
+// there after the first click takes the later presses.//
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.
 
@@ -30,12 +34,14 @@ struct Command {
     kWindow,
     kScreenshot,
     kWhere,
+    kMultiClick,
   };
   Kind kind = Kind::kWait;
-  double ms = 0;     // wait
+  double ms = 0;     // wait; multi-click: between the presses
+  int clicks = 1;    // multi-click
   int ticks = 1;     // tick
   Point at;          // click-at
-  std::string path;  // click, frame, field, where
+  std::string path;  // click, multi-click, frame, field, where
   std::string name;  // field
   std::string file;  // screenshot
 };

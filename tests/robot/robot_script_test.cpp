@@ -29,6 +29,7 @@ struct Good {
   const char* path = "";
   const char* name = "";
   const char* file = "";
+  int clicks = 1;
 };
 
 TEST(RobotScript, ParsesEveryCommand) {
@@ -51,6 +52,9 @@ TEST(RobotScript, ParsesEveryCommand) {
       {"modules", Kind::kModules},
       {"window", Kind::kWindow},
       {"screenshot out/menu.png", Kind::kScreenshot, 0, 1, {}, "", "", "out/menu.png"},
+      {"where caidan/a2", Kind::kWhere, 0, 1, {}, "caidan/a2"},
+      {"double-click caidan/_back", Kind::kMultiClick, 150, 1, {}, "caidan/_back", "", "", 2},
+      {"triple-click */_back 80", Kind::kMultiClick, 80, 1, {}, "*/_back", "", "", 3},
   };
   for (const Good& c : cases) {
     ParsedLine p = parseLine(c.line);
@@ -64,6 +68,7 @@ TEST(RobotScript, ParsesEveryCommand) {
     EXPECT_EQ(got.path, c.path) << c.line;
     EXPECT_EQ(got.name, c.name) << c.line;
     EXPECT_EQ(got.file, c.file) << c.line;
+    EXPECT_EQ(got.clicks, c.clicks) << c.line;
   }
 }
 
@@ -90,6 +95,12 @@ TEST(RobotScript, RejectsMalformedLines) {
       "window x",
       "screenshot",
       "screenshot a b",
+      "where",
+      "double-click",
+      "double-click a 1 2",
+      "triple-click a -5",
+      "double-click a soon",
+      "triple-click a//b",
       // numbers
       "wait ten",
       "wait -1",
