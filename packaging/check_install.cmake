@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(f bin/shici share/shici/app/start.screen share/shici/app/main.screen
         share/shici/app/Menu/lession16/huodong2.screen share/applications/shici.desktop
-        share/icons/hicolor/scalable/apps/shici.svg)
+        share/icons/hicolor/scalable/apps/shici.svg bin/shici-pack
+        share/shici/content/README.md share/shici/content/lessons/16/lesson.toml)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

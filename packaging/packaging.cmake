@@ -1,14 +1,20 @@
-# Install rules and the Debian package: the player in bin/, its application folder in
-# share/shici/app (where the player looks, relative to itself), a desktop entry and an icon.
+# Install rules and two Debian packages from one CPack run:
+# - shici: the player in bin/, its application folder in share/shici/app (where the player
+#   looks, relative to itself), a desktop entry and an icon;
+# - shici-authoring: shici-pack and the sixteen lessons' sources in share/shici/content, for
+#   a school that makes its own edition with its own recordings.
 include(GNUInstallDirs)
 
-install(TARGETS shici RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS shici RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT player)
 # The trailing slash copies the folder's contents, whatever the packed folder is called.
-install(DIRECTORY ${SHICI_APP}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/app)
+install(DIRECTORY ${SHICI_APP}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/app COMPONENT player)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/shici.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT player)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/shici.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT player)
+install(TARGETS shici-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT authoring)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/content
+        COMPONENT authoring)
 
 set(CPACK_PACKAGE_NAME shici)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -25,10 +31,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # What the player links, at the versions Debian 12 ships; the lessons need nothing else.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.26), libcairo2 (>= 1.16), libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0), libsndfile1 (>= 1.2), libvorbisfile3 (>= 1.3), libzip4 (>= 1.7)")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.26), libcairo2 (>= 1.16), libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0), libsndfile1 (>= 1.2), libvorbisfile3 (>= 1.3), libzip4 (>= 1.7), libwebp7 (>= 1.2)")
+set(shici_player_depends "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 # A desktop machine without a sound server still plays: SDL falls back to ALSA, then to
 # silence.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL player authoring)
+set(CPACK_DEBIAN_PLAYER_PACKAGE_NAME shici)
+set(CPACK_DEBIAN_AUTHORING_PACKAGE_NAME shici-authoring)
+set(CPACK_COMPONENT_PLAYER_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_COMPONENT_AUTHORING_DESCRIPTION
+    "shici-pack and the lesson sources of the shici courseware: a school copies the sources, puts its teachers' recordings in place of the synthesized speech, and packs its own edition, a folder whose player plays it.")
+set(CPACK_DEBIAN_PLAYER_PACKAGE_DEPENDS "${shici_player_depends}")
+# Packing speaks with espeak-ng and sets the page in the two font packages' fonts; the
+# edition copies the installed player.
+set(CPACK_DEBIAN_AUTHORING_PACKAGE_DEPENDS
+    "shici (= ${PROJECT_VERSION}), ${shici_player_depends}, libespeak-ng1 (>= 1.51), espeak-ng-data (>= 1.51), libharfbuzz-subset0 (>= 6.0), fonts-lxgw-wenkai, fonts-sil-andika")
+set(CPACK_DEBIAN_AUTHORING_PACKAGE_RECOMMENDS "")
 include(CPack)
 
 # The installed layout works from any working directory: installed into a scratch prefix,
@@ -40,3 +61,13 @@ add_test(NAME packaging.installed_player_finds_its_folder
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
 set_tests_properties(packaging.installed_player_finds_its_folder PROPERTIES LABELS packaging
                                                                             TIMEOUT 300)
+
+# A school's edition from a copy of the sources, with a recording, its player under a
+# virtual display, and the first error of a broken lesson (only where this build packs).
+if(SHICI_BUILD_APP_FOLDER AND NOT SHICI_APP_DIR)
+  add_test(NAME packaging.edition_from_copied_sources
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/edition/edition_test.sh $<TARGET_FILE:shici-pack>
+                   ${CMAKE_SOURCE_DIR}/content)
+  set_tests_properties(packaging.edition_from_copied_sources PROPERTIES LABELS packaging
+                                                                        TIMEOUT 900)
+endif()
