@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "runtime/backend/sdl/pointer_events.h"
 #include "runtime/backend/sdl/window.h"
 #include "runtime/display.h"
 #include "runtime/stage.h"
@@ -19,7 +20,12 @@ constexpr double kMaxSleepMs = 250;
 
 class PlayerLoop {
  public:
-  PlayerLoop(Stage& stage, Window& window) : stage_(stage), window_(window) {}
+  PlayerLoop(Stage& stage, Window& window)
+      : stage_(stage),
+        window_(window),
+        pointer_(
+            stage, [&window](int x, int y) { return window.toStage(x, y); },
+            [&window](float x, float y) { return window.toStageNormalized(x, y); }) {}
 
   // One pass a frame: sleep until an event or the stage's next deadline, take the events,
   // run the stage up to now, show what changed.
@@ -67,6 +73,13 @@ class PlayerLoop {
   }
 
   void handle(const SDL_Event& e) {
+    // The stage's clock first catches up, so that a press is timed against the one before
+    // it (a double click) at the moment it came.
+    if (PointerEvents::presses(e)) {
+      stage_.advanceTo(elapsedMs());
+      if (!running()) return;
+    }
+    if (pointer_.handle(e)) return;
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
@@ -84,24 +97,6 @@ class PlayerLoop {
             break;
         }
         break;
-      case SDL_MOUSEMOTION:
-        stage_.pointerMove(window_.toStage(e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          Point p = window_.toStage(e.button.x, e.button.y);
-          // The stage's clock first catches up, so that the press is timed against the one
-          // before it (a double click) at the moment it came.
-          stage_.advanceTo(elapsedMs());
-          if (Window::onStage(p) && running()) stage_.pointerDown(p);
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        // Always delivered, also over a bar, so that a press on the stage is released.
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          stage_.pointerUp(window_.toStage(e.button.x, e.button.y));
-        }
-        break;
       case SDL_AUDIODEVICEADDED:
       case SDL_AUDIODEVICEREMOVED:
         stage_.audio().deviceChanged();
@@ -114,6 +109,7 @@ class PlayerLoop {
   using Clock = std::chrono::steady_clock;
   Stage& stage_;
   Window& window_;
+  PointerEvents pointer_;
   Clock::time_point start_ = Clock::now();
   bool closed_ = false;
   bool redraw_ = true;  // the first frame is drawn whole

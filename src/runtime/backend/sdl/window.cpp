@@ -14,9 +14,7 @@ std::unique_ptr<Video> Video::init(std::string* error) {
   // The window surface is our own memory pushed to the display by the windowing system,
   // never a texture of a renderer SDL would make behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Touch taps reach us only as SDL's synthesized mouse events; finger events are ignored,
-  // so one tap is never two clicks.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  // Finger events are handled as they come; mouse events never turn into touches.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
@@ -152,6 +150,12 @@ Point Window::toStage(int windowX, int windowY) const {
   double px = winW > 0 ? windowX * double(outW) / winW : windowX;
   double py = winH > 0 ? windowY * double(outH) / winH : windowY;
   return Letterbox::fit(outW, outH).toStage({px, py});
+}
+
+Point Window::toStageNormalized(float x, float y) const {
+  int w = 0, h = 0;
+  pixelSize(&w, &h);
+  return Letterbox::fit(w, h).toStage({x * double(w), y * double(h)});
 }
 
 bool Window::onStage(Point p) {

@@ -68,6 +68,8 @@ class Window {
 
   // Stage coordinates of a point in window coordinates (mouse events).
   Point toStage(int windowX, int windowY) const;
+  // Stage coordinates of a point in normalized window coordinates, 0 to 1 (touch).
+  Point toStageNormalized(float x, float y) const;
   static bool onStage(Point stage);
 
   // Draws the stage and presents it: whole, or only `region` (stage coordinates) over the
