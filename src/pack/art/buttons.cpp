@@ -141,8 +141,8 @@ Surface labelledButton(const Fonts& fonts, Icon icon, const std::string& label, 
     drawText(cr, fonts, label, width / 2.0, top + innerH / 2 + fs * 0.36, fs, kInk, Align::kCentre);
   } else if (width >= height * 1.5) {
     // Icon left of the label, the label at 55 % of the inner height (44 px in the 88 px back
-    // control).
-    const double u = innerH * 0.24;
+    // control); the icon about as tall as the label's ink, so it reads from the back row.
+    const double u = innerH * 0.3;
     const double fs = fitSize(fonts, label, innerH * 0.55, width - 2 * m - r - 2.2 * u);
     const double total = 2.2 * u + textWidth(fonts, label, fs);
     const double x0 = (width - total) / 2;
@@ -150,9 +150,9 @@ Surface labelledButton(const Fonts& fonts, Icon icon, const std::string& label, 
     drawText(cr, fonts, label, x0 + 2.2 * u, top + innerH / 2 + fs * 0.36, fs, kInk);
   } else {
     // Icon over the label, the label at a third of the inner height (44 px in the 140 px
-    // control).
-    const double u = innerH * 0.2;
-    drawIcon(cr, icon, width / 2.0, top + innerH * 0.31, u, kInk);
+    // control); the icon about 44 px high, as large as the label above which it stands.
+    const double u = innerH * 0.27;
+    drawIcon(cr, icon, width / 2.0, top + innerH * 0.3, u, kInk);
     const double fs = fitSize(fonts, label, innerH * 0.335, innerW);
     drawText(cr, fonts, label, width / 2.0, top + innerH * 0.87, fs, kInk, Align::kCentre);
   }
