@@ -8,6 +8,7 @@
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/screen_art.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kW = 1920;
+constexpr int kW = kStageWidth;
 constexpr int kTile = 180;
 
 // Where the round's verse stands in the poem: its body row, and its first character there.
@@ -157,7 +158,7 @@ void buildHuodong2(const LessonInput& in) {
                s + 1, s + 1);
   }
   result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), (kW - kControlWidth) / 2.0,
-             1080 - 60 - kControlHeight, 1, N + 1, "_again");
+             kStageHeight - 60 - kControlHeight, 1, N + 1, "_again");
   m.clip("result", result);
   root.put("result", 0, 0, 1, 1, "result", false);
   root.bindClass("huodong2", {{"rounds", rounds}});

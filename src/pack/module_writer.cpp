@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/stage_format.h"
+
 namespace shici {
 
 namespace {
@@ -17,7 +19,7 @@ using json = nlohmann::json;
 
 ModuleWriter::ModuleWriter() {
   json_ = {{"format", 1},
-           {"stage", {{"width", 1920}, {"height", 1080}, {"fps", 24}}},
+           {"stage", {{"width", kStageWidth}, {"height", kStageHeight}, {"fps", kStageFps}}},
            {"root", "root"},
            {"bitmaps", json::object()},
            {"sounds", json::object()},

@@ -5,10 +5,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "runtime/stage_format.h"
+
 namespace shici::pack {
 namespace {
 
-constexpr int kStageWidth = 1920, kStageHeight = 1080;
 // Lossy WebP at this quality keeps a painting's brush edges and washes clean at full screen.
 constexpr float kPaintingQuality = 90;
 constexpr int kNearLossless = 60;

@@ -10,6 +10,7 @@
 
 #include "pack/art/surface.h"
 #include "pack/art/zones.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
@@ -53,6 +54,6 @@ struct SceneLayers {
 
 // Throws std::invalid_argument for a plan it cannot paint, and for one whose key element would
 // stand under an interface zone (naming the element, the screen and the zone).
-SceneLayers scene(const ScenePlan& plan, int width = 1920, int height = 1080);
+SceneLayers scene(const ScenePlan& plan, int width = kStageWidth, int height = kStageHeight);
 
 }  // namespace shici::pack

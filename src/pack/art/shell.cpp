@@ -9,6 +9,7 @@
 #include "pack/art/ink.h"
 #include "pack/art/panels.h"
 #include "pack/art/scene_parts.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 
@@ -78,7 +79,7 @@ std::vector<Pt> strokePath() {
 }  // namespace
 
 Surface startupScreen(const Fonts& fonts) {
-  Surface s = paper(1920, 1080, 2024);
+  Surface s = paper(kStageWidth, kStageHeight, 2024);
   Pen cr(s);
   const std::string title = "古诗词诵读";
   const double size = 160;
@@ -91,9 +92,9 @@ Surface startupScreen(const Fonts& fonts) {
              9);
   // Distant hills at the foot, very pale.
   Rng rng(5);
-  SceneFrame f{1920, 1080, 1.0, 1080 * 0.94, true};
-  const auto ridge = ridgeLine(rng, f, 1080, 150, 0.3);
-  paintSurface(cr, hillLayer(f, ridge, 1080, 150, kPaleInk, 0.22, 8, false, 3), 0, 0);
+  SceneFrame f{kStageWidth, kStageHeight, 1.0, kStageHeight * 0.94, true};
+  const auto ridge = ridgeLine(rng, f, kStageHeight, 150, 0.3);
+  paintSurface(cr, hillLayer(f, ridge, kStageHeight, 150, kPaleInk, 0.22, 8, false, 3), 0, 0);
   return s;
 }
 
@@ -155,13 +156,14 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
 }
 
 Surface mainMenuBackground(const Fonts& fonts) {
-  Surface s = paper(1920, 1080, 77);
+  Surface s = paper(kStageWidth, kStageHeight, 77);
   Pen cr(s);
   Rng rng(31);
-  SceneFrame f{1920, 1080, 1.0, 1080, true};
-  const auto ridge = ridgeLine(rng, f, 1080, 190, 0.4);
-  paintSurface(cr, hillLayer(f, ridge, 1080, 190, kCeladon.mix(kPaleInk, 0.5), 0.18, 8, false, 4),
-               0, 0);
+  SceneFrame f{kStageWidth, kStageHeight, 1.0, kStageHeight, true};
+  const auto ridge = ridgeLine(rng, f, kStageHeight, 190, 0.4);
+  paintSurface(
+      cr, hillLayer(f, ridge, kStageHeight, 190, kCeladon.mix(kPaleInk, 0.5), 0.18, 8, false, 4), 0,
+      0);
   // The title band: a light brushed underline beneath the centred title.
   brush(cr, {{560, 150}, {960, 142}, {1360, 150}}, 10, kCeladon.mix(kInk, 0.1).withAlpha(0.6),
         Tip::kTaper, 0.7, 8);
