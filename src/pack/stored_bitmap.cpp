@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "runtime/asset_decoding.h"
 #include "runtime/stage_format.h"
 
 namespace shici::pack {
@@ -13,19 +14,6 @@ namespace {
 // Lossy WebP at this quality keeps a painting's brush edges and washes clean at full screen.
 constexpr float kPaintingQuality = 90;
 constexpr int kNearLossless = 60;
-
-bool opaque(cairo_surface_t* s) {
-  if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24) return true;
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -87,9 +75,9 @@ std::vector<std::uint8_t> encodeWebp(cairo_surface_t* surface, bool lossless, fl
 
 StoredBitmap storedBitmap(cairo_surface_t* surface, bool painting) {
   cairo_surface_flush(surface);
-  const bool lossy =
-      painting || (cairo_image_surface_get_width(surface) >= kStageWidth / 2 &&
-                   cairo_image_surface_get_height(surface) >= kStageHeight / 2 && opaque(surface));
+  const bool lossy = painting || (cairo_image_surface_get_width(surface) >= kStageWidth / 2 &&
+                                  cairo_image_surface_get_height(surface) >= kStageHeight / 2 &&
+                                  fullyOpaque(surface));
   StoredBitmap stored;
   stored.lossy = lossy;
   stored.bytes = encodeWebp(surface, !lossy, kPaintingQuality);

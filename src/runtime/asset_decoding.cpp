@@ -31,16 +31,8 @@ struct PngReader {
 // A bitmap without transparency is kept without an alpha channel, so that drawing it is a
 // plain copy rather than a blend.
 cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s) {
-  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return s;
-  cairo_surface_flush(s);
+  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 || !fullyOpaque(s)) return s;
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x)
-      if ((row[x] >> 24) != 0xFF) return s;
-  }
   cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(opaque);
   cairo_set_source_surface(cr, s, 0, 0);
@@ -172,6 +164,22 @@ bool outlined(FT_Face face, FT_UInt index) {
 }
 
 }  // namespace
+
+bool fullyOpaque(cairo_surface_t* s) {
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format == CAIRO_FORMAT_RGB24) return true;
+  if (format != CAIRO_FORMAT_ARGB32) return false;
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
 
 void runInOrder(std::size_t count, const std::function<void(std::size_t)>& job) {
   for (std::size_t k = 0; k < count; ++k) job(k);

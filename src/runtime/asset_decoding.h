@@ -49,6 +49,8 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
 std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes);
 // A bitmap asset, PNG or WebP as its first bytes say; an opaque one without alpha.
 std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes);
+// Whether an image surface has no pixel short of full cover (an RGB24 one never has).
+bool fullyOpaque(cairo_surface_t* surface);
 // Whether a font opens and draws each of `characters` with an outline (white space aside).
 bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,
                std::string* why);
