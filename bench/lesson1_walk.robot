@@ -1,6 +1,8 @@
 # Lesson 1 through all five activities, each played a while, for peak-memory measurement:
 #   heaptrack build/release/shici-robot --app build/release/app bench/lesson1_walk.robot
 #   /usr/bin/time -f %M build/release/shici-robot --app build/release/app bench/lesson1_walk.robot
+# It draws as the player does, so that the figure holds what the player decodes and its canvas.
+draw
 wait 2500
 click main/a1
 wait 6000

@@ -152,10 +152,11 @@ void BM_ScreensLessonMenuOpeningTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreensLessonMenuOpeningTick)->Unit(benchmark::kMillisecond);
 
-// Load to ready: from the click on the lesson menu to the screen standing, decoding done.
+// Load to ready: from the click on the lesson menu to the screen standing and its first
+// frame drawn as the player draws it (pictures decode when first drawn).
 void loadToReady(benchmark::State& state, const char* openButton, const char* backButton) {
   OpenApp app;
-  app.run("wait 2000\nclick main/a1\nwait 6000\n");
+  app.run("draw\nwait 2000\nclick main/a1\nwait 6000\n");
   for (auto _ : state) {
     auto t0 = Clock::now();
     app.run(std::string("click ") + openButton + "\nwait 1\n");

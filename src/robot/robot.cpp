@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -71,8 +72,49 @@ DisplayObject* findDescendant(DisplayObject& root, std::string_view path) {
   return descend(&root, parts);
 }
 
+// The player's canvas at the stage's own size: what changed is drawn again over the last
+// frame, with a pixel of margin for antialiased edges, the stage over black.
+class Robot::Canvas {
+ public:
+  Canvas() : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kStageWidth, kStageHeight)) {}
+  ~Canvas() { cairo_surface_destroy(surface_); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  void draw(Stage& stage) {
+    Rect region;
+    bool full = false;
+    if (!stage.takeDamage(&region, &full)) return;
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
+    if (full || fresh_) region = Rect{0, 0, double(kStageWidth), double(kStageHeight)};
+    fresh_ = false;
+    const int x0 = std::max(0, int(std::floor(region.x)) - 1);
+    const int y0 = std::max(0, int(std::floor(region.y)) - 1);
+    const int x1 = std::min(kStageWidth, int(std::ceil(region.x + region.w)) + 1);
+    const int y1 = std::min(kStageHeight, int(std::ceil(region.y + region.h)) + 1);
+    if (x1 <= x0 || y1 <= y0) return;
+    cairo_t* cr = cairo_create(surface_);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    stage.render(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  bool fresh_ = true;
+};
+
 Robot::Robot(Stage& stage, std::ostream& out, std::ostream& err)
     : stage_(stage), out_(out), err_(err) {}
+Robot::~Robot() = default;
+
+void Robot::present() {
+  if (canvas_) canvas_->draw(stage_);
+}
 
 void Robot::execute(const Command& c) {
   switch (c.kind) {
@@ -116,7 +158,11 @@ void Robot::execute(const Command& c) {
       if (Point at; clickPoint(c.path, &at))
         out_ << "where " << c.path << ' ' << at.x << ' ' << at.y << '\n';
       break;
+    case Command::Kind::kDraw:
+      if (!canvas_) canvas_ = std::make_unique<Canvas>();
+      break;
   }
+  present();
   out_.flush();
 }
 
@@ -128,6 +174,7 @@ void Robot::advanceTo(double ms) {
     double next = stage_.nextDeadline();
     if (!(next > before) || next > ms) next = ms;
     stage_.advanceTo(next);
+    present();
     if (!(stage_.now() > before)) break;  // a stage that does not move would spin forever
   }
 }
@@ -140,6 +187,7 @@ void Robot::advanceTicks(int count) {
     double next = stage_.nextDeadline();
     if (!(next > before)) next = before + 1000.0 / kStageFps;
     stage_.advanceTo(next);
+    present();
     if (stage_.ticks() == ticksBefore && !(stage_.now() > before)) break;
   }
 }
@@ -165,6 +213,7 @@ void Robot::multiClick(const std::string& path, int clicks, double apartMs) {
   for (int k = 0; k < clicks && !stage_.quitRequested(); ++k) {
     if (k > 0) advanceTo(stage_.now() + apartMs);
     stage_.click(at);
+    present();
   }
 }
 

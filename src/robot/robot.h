@@ -5,6 +5,7 @@
 // the application's trace lines.
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ DisplayObject* findDescendant(DisplayObject& root, std::string_view path);
 class Robot {
  public:
   Robot(Stage& stage, std::ostream& out, std::ostream& err);
+  ~Robot();
+  Robot(const Robot&) = delete;
+  Robot& operator=(const Robot&) = delete;
 
   void execute(const Command& command);
 
@@ -44,10 +48,14 @@ class Robot {
   void frame(const std::string& path);
   void field(const std::string& path, const std::string& name);
   void screenshot(const std::string& file);
+  // After `draw`: what changed since the last frame, drawn again into the canvas.
+  void present();
 
+  class Canvas;  // the player's frame: the stage drawn over black, kept from frame to frame
   Stage& stage_;
   std::ostream& out_;
   std::ostream& err_;
+  std::unique_ptr<Canvas> canvas_;
 };
 
 // Opens start.screen in `appFolder` at virtual time 0 and runs `script` to its end or to

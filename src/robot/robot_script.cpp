@@ -88,6 +88,7 @@ constexpr Grammar kGrammar[] = {
     {"where", Command::Kind::kWhere, 1, 1, "where PATH"},
     {"double-click", Command::Kind::kMultiClick, 1, 2, "double-click PATH [MS]"},
     {"triple-click", Command::Kind::kMultiClick, 1, 2, "triple-click PATH [MS]"},
+    {"draw", Command::Kind::kDraw, 0, 0, "draw"},
 };
 
 }  // namespace
@@ -148,6 +149,7 @@ ParsedLine parseLine(std::string_view line) {
     case Command::Kind::kSounds:
     case Command::Kind::kModules:
     case Command::Kind::kWindow:
+    case Command::Kind::kDraw:
       break;
   }
   return command(std::move(c));

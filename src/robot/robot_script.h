@@ -7,10 +7,17 @@
 //   frame PATH         field PATH NAME     sounds             modules
 //   window             screenshot FILE     where PATH
 //   double-click PATH [MS]                 triple-click PATH [MS]
+//   draw
 //
 // `double-click` and `triple-click` press and release at the point `click` would, two or
 // three times, MS apart (150 unless given), without looking the path up again: what stands
-// there after the first click takes the later presses.//
+// there after the first click takes the later presses.
+//
+// `draw` makes the robot draw from then on as the player does: after every step of the
+// clock and every command, what changed is drawn again into a 1920 x 1080 canvas of its
+// own. Nothing is printed; it is there so that what the player decodes and draws is paid
+// for (memory and time) in a run.
+//
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.
 
@@ -35,6 +42,7 @@ struct Command {
     kScreenshot,
     kWhere,
     kMultiClick,
+    kDraw,
   };
   Kind kind = Kind::kWait;
   double ms = 0;     // wait; multi-click: between the presses
