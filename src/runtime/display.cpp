@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/display_root.h"
+#include "runtime/pixel_blit.h"
 
 namespace shici {
 
@@ -288,9 +289,13 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
       source = image_->scaledTo(w, h);
       if (!source) return drawScaled(cr, alpha);
     }
+    const double x = std::round(m.x0), y = std::round(m.y0);
+    // Straight into the target's rows where it is a plain image; through cairo elsewhere.
+    if (std::abs(x) < 1e6 && std::abs(y) < 1e6 &&
+        blitAtPixel(cr, source->surface(), int(x), int(y), alpha))
+      return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    const double x = std::round(m.x0), y = std::round(m.y0);
     cairo_set_source_surface(cr, source->surface(), x, y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
     cairo_rectangle(cr, x, y, source->width(), source->height());
