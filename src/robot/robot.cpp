@@ -168,10 +168,11 @@ void Robot::execute(const Command& c) {
 
 void Robot::advanceTo(double ms) {
   // The stage advances the audio engine itself. Stepping from deadline to deadline lets
-  // the robot stop at the very tick, timer or click that quits.
+  // the robot stop at the very tick, timer or click that quits; at rest, as in the player,
+  // the next deadline is the next timer.
   while (stage_.now() < ms && !stage_.quitRequested()) {
     const double before = stage_.now();
-    double next = stage_.nextDeadline();
+    double next = stage_.resting() ? stage_.nextTimer() : stage_.nextDeadline();
     if (!(next > before) || next > ms) next = ms;
     stage_.advanceTo(next);
     present();

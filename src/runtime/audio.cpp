@@ -127,6 +127,10 @@ class MixerEngine final : public AudioEngine {
   void deviceChanged() override {
     if (driver_) driver_->deviceChanged();
   }
+  bool idle() const override { return mixer_->idle(); }
+  void rest() override {
+    if (driver_ && mixer_->idle()) driver_->rest();
+  }
 
  private:
   std::shared_ptr<Mixer> mixer_;

@@ -58,6 +58,12 @@ class AudioEngine {
 
   // Device events (device removed or added), from the backend's event loop.
   virtual void deviceChanged() {}
+
+  // Whether nothing sounds and no completion waits to be delivered.
+  virtual bool idle() const = 0;
+  // Main thread: nothing will sound for a while. A device-driven engine may let its output
+  // go (its thread stops waking); the next start takes it up again before it sounds.
+  virtual void rest() {}
 };
 
 }  // namespace shici

@@ -39,6 +39,8 @@ class Clip : public Container {
   int currentFrame() const { return frame_; }
   int totalFrames() const;
   bool playing() const { return playing_; }
+  // Whether the next tick changes it: it plays and has frames to move through.
+  bool moving() const { return playing_ && !ended_ && totalFrames() > 1; }
   int labelFrame(std::string_view label) const;  // 0 when there is no such label
 
   void play();

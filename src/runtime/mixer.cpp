@@ -105,6 +105,7 @@ Mixer::~Mixer() {
 
 std::shared_ptr<Playback> Mixer::start(std::shared_ptr<const SoundData> data, OwnerId owner,
                                        std::string moduleName, std::string soundName, double ms) {
+  if (onStart_) onStart_();
   auto voice = std::make_shared<Voice>(weak_from_this(),
                                        data ? std::move(data) : std::make_shared<const SoundData>(),
                                        owner, std::move(moduleName), std::move(soundName), ms);
@@ -187,6 +188,11 @@ std::vector<std::string> Mixer::soundingLines() const {
 std::size_t Mixer::soundingCount() const {
   std::lock_guard lock(mutex_);
   return std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->sounding(); });
+}
+
+bool Mixer::idle() const {
+  std::lock_guard lock(mutex_);
+  return voices_.empty();
 }
 
 template <class Render>

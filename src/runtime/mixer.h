@@ -9,6 +9,7 @@
 // sides; the output side never allocates, frees or decodes under it.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,11 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   // "sound MODULE SOUND MS" for each sounding playback, sorted.
   std::vector<std::string> soundingLines() const;
   std::size_t soundingCount() const;
+  // No playback sounds and none waits for its completion to be delivered.
+  bool idle() const;
+  // Called at the start of every start(), before the playback exists: an output that has
+  // let its device go takes it up again there.
+  void setOnStart(std::function<void()> fn) { onStart_ = std::move(fn); }
 
   // --- output side ---
   // Writes `frames` interleaved stereo frames, and moves every sounding playback on.
@@ -60,6 +66,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   void run(std::size_t frames, Render render);
 
   std::unique_ptr<Streamer> streamer_;  // main thread: made with the first long sound
+  std::function<void()> onStart_;       // main thread
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;      // sounding, or ended and not yet told
   std::vector<float> streamed_;                     // output side: a long sound's frames
@@ -71,6 +78,8 @@ class MixerDriver {
  public:
   virtual ~MixerDriver() = default;
   virtual void deviceChanged() {}
+  // Main thread, with the mixer idle: the output may stop until the mixer's next start.
+  virtual void rest() {}
 };
 
 // An audio engine over `mixer`. Without a driver it runs on the virtual clock of advance();

@@ -203,6 +203,13 @@ void Module::tickClips() {
   }
 }
 
+bool Module::clipsMoving() const {
+  return std::any_of(clips_.begin(), clips_.end(), [](const std::weak_ptr<Clip>& w) {
+    auto c = w.lock();
+    return c && c->moving();
+  });
+}
+
 std::vector<ModuleHost*> Module::hosts() const {
   std::vector<ModuleHost*> out;
   for (auto& w : hosts_)

@@ -87,7 +87,8 @@ class Module : public std::enable_shared_from_this<Module> {
   DisplayPtr instantiate(const std::string& symbolId, const std::string& name = {});
   void track(const ClipPtr& clip);  // every clip it creates
   void tickClips();
-  void end();  // unload and stop, recursively
+  bool clipsMoving() const;  // whether the next tickClips() changes any clip
+  void end();                // unload and stop, recursively
   std::vector<ModuleHost*> hosts() const;
 
  private:

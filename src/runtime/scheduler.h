@@ -51,6 +51,7 @@ class Scheduler {
   void endOwner(OwnerId owner);
   std::size_t timerCount(OwnerId owner) const;
   std::size_t tickHandlerCount(OwnerId owner) const;
+  bool hasTickHandlers() const { return !tickHandlers_.empty(); }
 
  private:
   struct TickHandler {

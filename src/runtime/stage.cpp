@@ -1,8 +1,10 @@
 #include "runtime/stage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -76,6 +78,18 @@ double Stage::nextDeadline() const {
   return scheduler_.nextDue(tickTime(tickCount_ + 1));
 }
 
+bool Stage::resting() const {
+  if (!loads_.empty() || !refused_.empty() || scheduler_.hasTickHandlers()) return false;
+  if (!options_.audio->idle()) return false;
+  for (Module* m : loadedModules())
+    if (moduleAlive(m) && m->clipsMoving()) return false;
+  return true;
+}
+
+double Stage::nextTimer() const {
+  return scheduler_.nextDue(std::numeric_limits<double>::infinity());
+}
+
 void Stage::advanceTo(double target) {
   Scope scope(*this);
   between();
@@ -86,6 +100,12 @@ void Stage::advanceTo(double target) {
       continue;
     }
     if (nextTick > target) break;
+    // Long spans (a rest, or a loop that slept) first pass over ticks that change nothing.
+    if (tickTime(tickCount_ + 2) <= target && resting()) {
+      const auto before = tickCount_;
+      skipRestingTicks(scheduler_.nextDue(target));
+      if (tickCount_ != before) continue;
+    }
     moveClockTo(nextTick);
     between();
     tick();
@@ -99,6 +119,18 @@ void Stage::runTimer(Scheduler::Timer& timer) {
   moveClockTo(timer.due);
   timer.fn();
   between();
+}
+
+// Counts every tick due strictly before `before` (a timer's time, or the end of the span)
+// as done: at rest each would run nothing.
+void Stage::skipRestingTicks(double before) {
+  if (!(before > tickTime(tickCount_ + 1)) || !std::isfinite(before)) return;
+  auto last = static_cast<std::uint64_t>(std::max(0.0, (before - openedAt_) / kFrameMs));
+  while (last > tickCount_ && !(tickTime(last) < before)) --last;
+  while (tickTime(last + 1) < before) ++last;
+  if (last <= tickCount_) return;
+  moveClockTo(tickTime(last));
+  tickCount_ = last;
 }
 
 // The clock and the audio engine's time move together, never back.

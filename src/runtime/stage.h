@@ -66,6 +66,12 @@ class Stage {
   void advanceTo(double ms);
   // The time of the next thing due: the next tick or timer.
   double nextDeadline() const;
+  // At rest: no clip moves, no tick handler, load or sound is under way, so every tick until
+  // the next timer or outside call changes nothing. A loop may then sleep until the next
+  // timer (nextTimer(), infinity when there is none) or input; advanceTo() counts the ticks
+  // of a rest without running them.
+  bool resting() const;
+  double nextTimer() const;
   std::uint64_t ticks() const { return tickCount_; }
   double tickTime(std::uint64_t k) const { return openedAt_ + k * kFrameMs; }
   // Draws the stage; `cr`'s matrix maps stage coordinates to the surface.
@@ -126,6 +132,7 @@ class Stage {
   void runTimer(Scheduler::Timer& timer);
   void moveClockTo(double ms);
   void tick();
+  void skipRestingTicks(double before);
   void between();  // what runs between ticks: finished loads, sound completions
   void deliverLoads(bool wait);
 
