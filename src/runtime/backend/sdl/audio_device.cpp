@@ -46,10 +46,12 @@ void AudioDevice::fill(void* self, Uint8* stream, int bytes) {
 namespace {
 
 // The real device while there is one; the silent clock while there is none, so that the
-// screens' timing never depends on having speakers.
+// screens' timing never depends on having speakers. At rest neither runs: the device is
+// closed, and opened again by the mixer's next start.
 class DeviceDriver final : public MixerDriver {
  public:
   explicit DeviceDriver(Mixer& mixer) : mixer_(mixer) {
+    mixer_.setOnStart([this] { wake(); });
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       goSilent(std::string("no audio device (") + SDL_GetError() + ")");
       return;
@@ -61,13 +63,22 @@ class DeviceDriver final : public MixerDriver {
   }
 
   ~DeviceDriver() override {
+    mixer_.setOnStart(nullptr);
     device_.reset();
     silent_.reset();
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  void rest() override {
+    if (resting_) return;
+    hadDevice_ = device_ != nullptr;
+    device_.reset();  // waits for a callback under way
+    silent_.reset();
+    resting_ = true;
+  }
+
   void deviceChanged() override {
-    if (!initialised_) return;
+    if (!initialised_ || resting_) return;  // a rest ends by opening what is there
     if (device_) {
       if (device_->lost()) {
         device_.reset();
@@ -84,6 +95,20 @@ class DeviceDriver final : public MixerDriver {
   }
 
  private:
+  // The end of a rest, before a playback starts. A device that was there and cannot be
+  // opened again is reported once; one that was missing stays quietly missing.
+  void wake() {
+    if (!resting_) return;
+    resting_ = false;
+    std::string why;
+    if (initialised_) device_ = AudioDevice::open(mixer_, &why);
+    if (device_) return;
+    if (hadDevice_)
+      goSilent("audio device lost (" + why + ")");
+    else
+      silent_ = std::make_unique<SilentOutput>(mixer_);
+  }
+
   void goSilent(const std::string& reason) {
     std::fprintf(stderr, "shici: %s; continuing without sound\n", reason.c_str());
     silent_ = std::make_unique<SilentOutput>(mixer_);
@@ -91,6 +116,8 @@ class DeviceDriver final : public MixerDriver {
 
   Mixer& mixer_;
   bool initialised_ = false;
+  bool resting_ = false;
+  bool hadDevice_ = false;
   std::unique_ptr<AudioDevice> device_;
   std::unique_ptr<SilentOutput> silent_;
 };

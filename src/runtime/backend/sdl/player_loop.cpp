@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "runtime/backend/sdl/pointer_events.h"
 #include "runtime/backend/sdl/window.h"
@@ -14,9 +15,11 @@
 namespace shici::sdl {
 namespace {
 
-// Longest sleep without a deadline; keeps the loop responsive to a stage that has
-// nothing due (it should always have a next tick).
-constexpr double kMaxSleepMs = 250;
+// How long the stage rests before the audio output is let go: clicks in quick succession
+// keep the device, a pause of a few seconds lets its thread stop waking.
+constexpr double kAudioRestAfterMs = 3000;
+// Longest sleep towards a distant timer, so that rounding never oversleeps by much.
+constexpr double kMaxSleepMs = 60'000;
 
 class PlayerLoop {
  public:
@@ -28,7 +31,8 @@ class PlayerLoop {
             [&window](float x, float y) { return window.toStageNormalized(x, y); }) {}
 
   // One pass a frame: sleep until an event or the stage's next deadline, take the events,
-  // run the stage up to now, show what changed.
+  // run the stage up to now, show what changed. At rest nothing is due until a timer or
+  // input, and the loop sleeps until then.
   int run() {
     while (running()) {
       waitAndHandleEvents();
@@ -47,15 +51,40 @@ class PlayerLoop {
     return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
   }
 
-  int sleepMs() const {
-    double wait = stage_.nextDeadline() - elapsedMs();
+  // Milliseconds to wait for an event; -1 waits for one however long it takes.
+  int sleepMs() {
+    const double now = elapsedMs();
+    double due = stage_.nextDeadline();
+    if (stage_.resting()) {
+      if (!restingSince_) restingSince_ = now;
+      due = stage_.nextTimer();
+      if (!audioRested_) due = std::min(due, *restingSince_ + kAudioRestAfterMs);
+    } else {
+      restingSince_.reset();
+      audioRested_ = false;
+    }
+    const double wait = due - now;
+    if (std::isinf(wait) && wait > 0) return -1;
     if (!(wait > 0)) return 0;  // also NaN
     return int(std::ceil(std::min(wait, kMaxSleepMs)));
   }
 
+  void restAudioIfDue() {
+    if (!restingSince_ || audioRested_ || elapsedMs() < *restingSince_ + kAudioRestAfterMs) return;
+    stage_.audio().rest();
+    audioRested_ = true;
+  }
+
   void waitAndHandleEvents() {
     SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, sleepMs())) return;
+    if (!SDL_WaitEventTimeout(&event, sleepMs())) {
+      restAudioIfDue();
+      return;
+    }
+    // The stage first catches up, so that input meets it as it stands now, also after a
+    // rest whose ticks were not run.
+    stage_.advanceTo(elapsedMs());
+    if (!running()) return;
     handle(event);
     while (running() && SDL_PollEvent(&event)) handle(event);
   }
@@ -112,7 +141,9 @@ class PlayerLoop {
   PointerEvents pointer_;
   Clock::time_point start_ = Clock::now();
   bool closed_ = false;
-  bool redraw_ = true;  // the first frame is drawn whole
+  bool redraw_ = true;                  // the first frame is drawn whole
+  std::optional<double> restingSince_;  // when the stage came to rest, while it rests
+  bool audioRested_ = false;            // the audio output was let go during this rest
 };
 
 }  // namespace
