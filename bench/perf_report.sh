@@ -75,6 +75,7 @@ sleep 4
 win=\$(xdotool search --name '^shici\$' | head -1)
 threads main
 span rest_main 10
+threads rest
 click $(at main/a1)
 span opening $opening_s
 sleep 1
@@ -97,7 +98,7 @@ EOF
       "lesson 1's menu opening animation $(get opening) (${opening_s} s from the click);" \
       "that menu at rest $(get rest_menu) (10 s); a whole reading of lesson 1 $(get reading)" \
       "(${reading_s} s); peak RSS $(($(get peak_rss) / 1024)) MB"
-    echo "player threads on the main menu $(get threads_main)"
+    echo "player threads on the main menu $(get threads_main); after its 10 s at rest $(get threads_rest)"
     echo "player threads during the reading $(get threads_reading)"
     if [ -s "$tmp/player.err" ]; then echo "player said: $(head -1 "$tmp/player.err")"; fi
   fi
