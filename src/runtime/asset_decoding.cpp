@@ -75,6 +75,35 @@ std::size_t webpPromise(const std::vector<std::uint8_t>& b) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
+// Whether a WebP's chunks lie within its RIFF size and its RIFF size within the bytes.
+bool webpLaidOut(const std::vector<std::uint8_t>& b) {
+  const std::size_t riff = std::size_t(littleEndian32(b.data() + 4)) + 8;
+  if (riff > b.size() || riff < 20) return false;
+  for (std::size_t at = 12; at < riff;) {
+    if (riff - at < 8) return false;
+    const std::size_t size = littleEndian32(b.data() + at + 4);
+    if (size > riff - at - 8) return false;
+    at += 8 + size + (size & 1);
+  }
+  return true;
+}
+
+// Whether a PNG's chunks run, each within the bytes, from its header to its end chunk with
+// image data between.
+bool pngLaidOut(const std::vector<std::uint8_t>& b) {
+  bool data = false;
+  for (std::size_t at = 8; b.size() - at >= 12;) {
+    const std::size_t size = bigEndian32(b.data() + at);
+    if (size > b.size() - at - 12) return false;
+    const std::uint8_t* type = b.data() + at + 4;
+    if (at == 8 && std::memcmp(type, "IHDR", 4) != 0) return false;
+    if (std::memcmp(type, "IDAT", 4) == 0) data = true;
+    if (std::memcmp(type, "IEND", 4) == 0) return data;
+    at += 12 + size;
+  }
+  return false;
+}
+
 // The decoded size an Ogg Vorbis stream promises at 48 kHz: its last page's granule
 // position counts its frames. Other streams get a bound that no real one reaches.
 std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
@@ -112,11 +141,9 @@ std::size_t promise(const Asset& a) {
 void decode(Asset& a) {
   switch (a.kind) {
     case Asset::Kind::kBitmap:
-      a.image = decodeBitmap(*a.bytes);
+      a.image = storedBitmap(a.bytes, a.where.empty() ? a.file : a.where);
       a.ok = a.image != nullptr;
-      if (a.ok)
-        a.decodedBytes = std::size_t(cairo_image_surface_get_stride(a.image->surface())) *
-                         std::size_t(a.image->height());
+      a.decodedBytes = a.bytes->size();
       break;
     case Asset::Kind::kSound:
       // What the stream promised, with a little room for resampling; a stream that holds
@@ -203,7 +230,9 @@ bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& 
   return decoded <= budget || tooMuch();
 }
 
-std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
+namespace {
+
+cairo_surface_t* pngPixels(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return nullptr;
   PngReader reader{&bytes};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&PngReader::read, &reader);
@@ -211,10 +240,10 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
     cairo_surface_destroy(s);
     return nullptr;
   }
-  return std::make_shared<Image>(opaqueWhereItCan(s));
+  return opaqueWhereItCan(s);
 }
 
-std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes) {
+cairo_surface_t* webpPixels(const std::vector<std::uint8_t>& bytes) {
   WebPBitstreamFeatures features;
   if (!isWebp(bytes) || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
       features.has_animation || features.width <= 0 || features.height <= 0)
@@ -247,11 +276,47 @@ std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes) 
     return nullptr;
   }
   cairo_surface_mark_dirty(s);
-  return std::make_shared<Image>(alpha ? opaqueWhereItCan(s) : s);
+  return alpha ? opaqueWhereItCan(s) : s;
+}
+
+std::shared_ptr<const Image> imageOf(cairo_surface_t* s) {
+  return s ? std::make_shared<Image>(s) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
+  return imageOf(pngPixels(bytes));
+}
+
+std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes) {
+  return imageOf(webpPixels(bytes));
 }
 
 std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes) {
-  return isWebp(bytes) ? decodeWebp(bytes) : decodePng(bytes);
+  return imageOf(decodeBitmapPixels(bytes));
+}
+
+cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes) {
+  return isWebp(bytes) ? webpPixels(bytes) : pngPixels(bytes);
+}
+
+std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                          std::string where) {
+  const std::vector<std::uint8_t>& b = *bytes;
+  if (isWebp(b)) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(b.data(), b.size(), &features) != VP8_STATUS_OK || features.has_animation ||
+        features.width <= 0 || features.height <= 0 || !webpLaidOut(b))
+      return nullptr;
+    return std::make_shared<Image>(std::move(bytes), features.width, features.height,
+                                   features.has_alpha == 0, std::move(where));
+  }
+  const std::size_t promised = pngPromise(b);
+  if (promised == 0 || promised == kUnknown || !pngLaidOut(b)) return nullptr;
+  const int w = int(bigEndian32(b.data() + 16)), h = int(bigEndian32(b.data() + 20));
+  if (w <= 0 || h <= 0) return nullptr;
+  return std::make_shared<Image>(std::move(bytes), w, h, false, std::move(where));
 }
 
 bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& characters,

@@ -1,8 +1,10 @@
 #pragma once
 
-// Decoding a module's assets: PNG and WebP bitmaps into images, Ogg Vorbis sounds into
-// samples, and a check that each font opens. Decoding is most of a module's load time, so
-// the assets of one module decode side by side on threads that the caller lends.
+// Decoding a module's assets: Ogg Vorbis sounds into samples, a check that each font opens,
+// and PNG and WebP bitmaps into images that keep their stored bytes and decode them when
+// first drawn (their headers and the layout of their chunks are checked here). Decoding is
+// most of a module's load time, so the assets of one module decode side by side on
+// threads that the caller lends.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +29,12 @@ struct Asset {
   Kind kind = Kind::kBitmap;
   std::string file;
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::string where;  // what a message about it names: module file and entry
   // Results.
   std::shared_ptr<const Image> image;      // kBitmap
   std::shared_ptr<const SoundData> sound;  // kSound
   std::size_t promised = 0;                // decoded bytes, as its header says
-  std::size_t decodedBytes = 0;
+  std::size_t decodedBytes = 0;            // held once read: a bitmap's stored bytes
   bool ok = false;
   std::string why;  // when not ok
 };
@@ -49,6 +52,12 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
 std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes);
 // A bitmap asset, PNG or WebP as its first bytes say; an opaque one without alpha.
 std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes);
+// The same pixels as a new surface that the caller owns; null when they do not decode.
+cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes);
+// An image of a stored PNG or WebP, decoded at its first use: null when its header or the
+// layout of its chunks is broken (a file cut short among them).
+std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                          std::string where);
 // Whether an image surface has no pixel short of full cover (an RGB24 one never has).
 bool fullyOpaque(cairo_surface_t* surface);
 // Whether a font opens and draws each of `characters` with an outline (white space aside).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/display.h"
+#include "runtime/pixel_cache.h"
 #include "runtime/stage_format.h"
 
 namespace shici {
@@ -121,6 +122,7 @@ bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
   // Objects that stood still since the last frame join the picture.
   if (still > kept) {
     cairo_t* pc = cairo_create(picture_);
+    PixelCache::lend(cr, pc);
     cairo_set_matrix(pc, &key.matrix);
     cairo_rectangle(pc, 0, 0, kStageWidth, kStageHeight);
     cairo_clip(pc);

@@ -1,36 +1,81 @@
 #include "runtime/display.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "runtime/asset_decoding.h"
 #include "runtime/display_root.h"
 #include "runtime/pixel_blit.h"
+#include "runtime/pixel_cache.h"
 
 namespace shici {
 
 // ---- Image ----
 
-Image::Image(cairo_surface_t* surface) : surface_(surface) {}
+Image::Image(cairo_surface_t* surface)
+    : width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      opaque_(cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24),
+      surface_(surface) {}
+
+Image::Image(std::shared_ptr<const std::vector<std::uint8_t>> stored, int width, int height,
+             bool opaque, std::string name)
+    : stored_(std::move(stored)),
+      name_(std::move(name)),
+      width_(width),
+      height_(height),
+      opaque_(opaque) {}
+
 Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);
 }
-int Image::width() const {
-  return cairo_image_surface_get_width(surface_);
+
+cairo_surface_t* Image::surface() const {
+  if (surface_ || failed_ || !stored_) return surface_;
+  ++decodes_;
+  surface_ = decodeBitmapPixels(*stored_);
+  if (surface_ && (cairo_image_surface_get_width(surface_) != width_ ||
+                   cairo_image_surface_get_height(surface_) != height_)) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+  }
+  if (!surface_) {
+    failed_ = true;
+    std::fprintf(stderr, "shici: %s does not decode; it is not shown\n", name_.c_str());
+    return nullptr;
+  }
+  opaque_ = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+  return surface_;
 }
-int Image::height() const {
-  return cairo_image_surface_get_height(surface_);
+
+std::size_t Image::heldBytes() const {
+  std::size_t held = scaled_ ? scaled_->heldBytes() : 0;
+  if (surface_)
+    held += std::size_t(cairo_image_surface_get_stride(surface_)) * std::size_t(height_);
+  return held;
 }
+
+void Image::dropPixels() const {
+  scaled_.reset();
+  if (!stored_ || !surface_) return;
+  cairo_surface_destroy(surface_);
+  surface_ = nullptr;
+}
+
 const Image* Image::scaledTo(int w, int h) const {
   if (double(w) * h > 4.0 * width() * height()) return nullptr;
+  cairo_surface_t* source = surface();
+  if (!source) return nullptr;
   if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
     scaled_.reset();
-    cairo_surface_t* s = cairo_image_surface_create(cairo_image_surface_get_format(surface_), w, h);
+    cairo_surface_t* s = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(s);
       return nullptr;
     }
     cairo_t* sc = cairo_create(s);
     cairo_scale(sc, double(w) / width(), double(h) / height());
-    cairo_set_source_surface(sc, surface_, 0, 0);
+    cairo_set_source_surface(sc, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
     cairo_paint(sc);
@@ -42,10 +87,12 @@ const Image* Image::scaledTo(int w, int h) const {
 
 int Image::alphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  cairo_surface_t* pixels = surface();
+  if (!pixels) return 0;
+  const unsigned char* data = cairo_image_surface_get_data(pixels);
   if (!data) return 0;
-  if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return 255;
-  int stride = cairo_image_surface_get_stride(surface_);
+  if (cairo_image_surface_get_format(pixels) != CAIRO_FORMAT_ARGB32) return 255;
+  int stride = cairo_image_surface_get_stride(pixels);
   auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
   return static_cast<int>(px >> 24);
 }
@@ -273,45 +320,60 @@ bool Bitmap::hitsLocal(Point p) const {
          16;
 }
 
+namespace {
+
+// An upright draw copies whole device pixels: the image, or its copy at the device size,
+// from the nearest whole pixel, which is both crisp and far cheaper than filtering the whole
+// image every frame. `*w` and `*h` get the device size; false when the matrix is not upright.
+bool upright(const Image& image, const cairo_matrix_t& m, int* w, int* h) {
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
+  *w = static_cast<int>(std::lround(image.width() * m.xx));
+  *h = static_cast<int>(std::lround(image.height() * m.yy));
+  return true;
+}
+
+bool sameSize(const Image& image, int w, int h) {
+  return w == image.width() && h == image.height();
+}
+
+}  // namespace
+
 void Bitmap::draw(cairo_t* cr, double alpha) const {
   if (!image_) return;
+  if (PixelCache* pixels = PixelCache::of(cr)) pixels->use(image_);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const bool axisAligned = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
-  if (axisAligned) {
-    // Drawn upright: blit a copy at the device size from a whole pixel, which is both crisp
-    // and far cheaper than filtering the whole image every frame.
-    const int w = static_cast<int>(std::lround(image_->width() * m.xx));
-    const int h = static_cast<int>(std::lround(image_->height() * m.yy));
-    const Image* source = image_.get();
-    if (w != image_->width() || h != image_->height()) {
-      if (w <= 0 || h <= 0) return;
-      source = image_->scaledTo(w, h);
-      if (!source) return drawScaled(cr, alpha);
-    }
-    const double x = std::round(m.x0), y = std::round(m.y0);
-    // Straight into the target's rows where it is a plain image; through cairo elsewhere.
-    if (std::abs(x) < 1e6 && std::abs(y) < 1e6 &&
-        blitAtPixel(cr, source->surface(), int(x), int(y), alpha))
-      return;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, source->surface(), x, y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-    cairo_rectangle(cr, x, y, source->width(), source->height());
-    cairo_clip(cr);
-    if (alpha >= 1.0)
-      cairo_paint(cr);
-    else
-      cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    return;
+  int w = 0, h = 0;
+  if (!upright(*image_, m, &w, &h)) return drawScaled(cr, alpha);
+  if (w <= 0 || h <= 0) return;
+  const Image* source = image_.get();
+  if (!sameSize(*image_, w, h)) {
+    source = image_->scaledTo(w, h);
+    if (!source) return drawScaled(cr, alpha);
   }
-  drawScaled(cr, alpha);
+  cairo_surface_t* pixels = source->surface();
+  if (!pixels) return;
+  const double x = std::round(m.x0), y = std::round(m.y0);
+  // Straight into the target's rows where it is a plain image; through cairo elsewhere.
+  if (std::abs(x) < 1e6 && std::abs(y) < 1e6 && blitAtPixel(cr, pixels, int(x), int(y), alpha))
+    return;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, pixels, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  if (alpha >= 1.0)
+    cairo_paint(cr);
+  else
+    cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
 }
 
 void Bitmap::drawScaled(cairo_t* cr, double alpha) const {
-  cairo_set_source_surface(cr, image_->surface(), 0, 0);
+  cairo_surface_t* pixels = image_->surface();
+  if (!pixels) return;
+  cairo_set_source_surface(cr, pixels, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (alpha >= 1.0)
     cairo_paint(cr);

@@ -32,17 +32,28 @@ struct DrawWalk {
   std::size_t at = 0;  // the count of the next object
 };
 
-// A decoded bitmap: a cairo image surface in premultiplied ARGB32.
+// A bitmap's pixels: a cairo image surface, premultiplied ARGB32, or RGB24 when nothing of
+// it is transparent. An image read from a module keeps the stored file it came from (shared,
+// not copied) and decodes it when first drawn or hit tested; its pixels may be let go and
+// are then decoded again, the same, at the next use. One that fails to decode is told once
+// on standard error and shows nothing.
 class Image {
  public:
-  explicit Image(cairo_surface_t* surface);  // takes ownership
+  explicit Image(cairo_surface_t* surface);  // decoded already; takes ownership
+  // A stored PNG or WebP whose header promises `width` x `height`, and no alpha channel
+  // when `opaque`. `name` is what a message about it names (module file and entry).
+  Image(std::shared_ptr<const std::vector<std::uint8_t>> stored, int width, int height, bool opaque,
+        std::string name);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  int width() const;
-  int height() const;
-  cairo_surface_t* surface() const { return surface_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixels, decoded now when they are not held; null when they do not decode.
+  cairo_surface_t* surface() const;
+  // Whether every pixel is fully opaque, as far as is known without decoding.
+  bool opaque() const { return opaque_; }
   // Alpha (0..255) of the pixel at (x, y), 0 outside the image.
   int alphaAt(int x, int y) const;
   // The image resampled to w x h, kept while that size holds; one copy an image, shared by
@@ -50,8 +61,21 @@ class Image {
   // image: that is drawn scaled instead.
   const Image* scaledTo(int w, int h) const;
 
+  // Decoded bytes held now, the scaled copy included.
+  std::size_t heldBytes() const;
+  // Lets the pixels go when they can be decoded again (the scaled copy too).
+  void dropPixels() const;
+  // How many times the stored file was decoded.
+  int decodes() const { return decodes_; }
+
  private:
-  cairo_surface_t* surface_;
+  std::shared_ptr<const std::vector<std::uint8_t>> stored_;
+  std::string name_;
+  int width_, height_;
+  mutable bool opaque_;
+  mutable cairo_surface_t* surface_ = nullptr;
+  mutable bool failed_ = false;
+  mutable int decodes_ = 0;
   mutable std::unique_ptr<Image> scaled_;
 };
 
@@ -163,6 +187,7 @@ class Container : public DisplayObject {
   // Draws the children whose counts fall in the walk's range, moving the walk on past
   // every object shown below this container.
   void drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const;
+
   // Visits every object shown below this container in drawing order, until `visit` says
   // false; returns false when it did.
   bool visitShown(const std::function<bool(const DisplayObject&)>& visit) const;

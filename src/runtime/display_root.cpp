@@ -25,6 +25,7 @@ bool DisplayRoot::takeDamage(Rect* region, bool* full) {
 
 void DisplayRoot::render(cairo_t* cr) {
   if (!visible()) return;
+  PixelCache::Frame frame(pixels_, cr);
   cairo_save(cr);
   const bool drawn = useBackdrop_ && backdrop_.render(*this, cr, changes_, everything_);
   if (!drawn) {

@@ -11,6 +11,7 @@
 #include "runtime/backdrop.h"
 #include "runtime/display.h"
 #include "runtime/geometry.h"
+#include "runtime/pixel_cache.h"
 
 namespace shici {
 
@@ -35,6 +36,8 @@ class DisplayRoot final : public Container {
   void render(cairo_t* cr);
   // Drawn through the backdrop (the default), or every object every time.
   void useBackdrop(bool on) { useBackdrop_ = on; }
+  // The decoded pixels of what it draws.
+  PixelCache& pixels() { return pixels_; }
 
  private:
   DisplayRoot* asRoot() override { return this; }
@@ -44,6 +47,7 @@ class DisplayRoot final : public Container {
   std::uint64_t changes_ = 0;
   std::uint64_t everything_ = 0;  // how many times everything changed at once
   bool useBackdrop_ = true;
+  PixelCache pixels_;
   Backdrop backdrop_;
 };
 

@@ -50,8 +50,9 @@ bool isNum(const json& j, double lo, double hi) {
 
 class Reader {
  public:
-  Reader(const ClassRegistry& classes, std::string* error, const RunAll& runAll)
-      : classes_(classes), error_(error), runAll_(runAll) {}
+  Reader(const ClassRegistry& classes, std::string* error, const RunAll& runAll,
+         const std::string& file)
+      : classes_(classes), error_(error), runAll_(runAll), file_(file) {}
 
   std::unique_ptr<ModuleData> read(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() > kMaxArchive) return fail("the file is too large");
@@ -137,6 +138,7 @@ class Reader {
           Asset a;
           a.kind = kind;
           a.file = file;
+          a.where = file_.empty() ? file : file_ + ": " + file;
           a.bytes = archive_->entry(file, kMaxAsset, error_);
           if (!a.bytes) return false;
           assets.push_back(std::move(a));
@@ -418,6 +420,7 @@ class Reader {
   const ClassRegistry& classes_;
   std::string* error_;
   const RunAll& runAll_;
+  const std::string& file_;  // for what is told once it runs; may be empty
   std::unique_ptr<ZipArchive> archive_;
   std::map<std::string, std::string> bitmapFiles_, soundFiles_, fontFiles_;  // name to entry
   std::size_t placements_ = 0;
@@ -425,13 +428,15 @@ class Reader {
 
 }  // namespace
 
-std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& bytes,
-                                            const ClassRegistry& classes, std::string* error,
-                                            const RunAll& runAll) {
+namespace {
+
+std::unique_ptr<ModuleData> readBytes(const std::vector<std::uint8_t>& bytes,
+                                      const ClassRegistry& classes, std::string* error,
+                                      const RunAll& runAll, const std::string& file) {
   std::string why;
   std::unique_ptr<ModuleData> data;
   try {
-    data = Reader(classes, &why, runAll).read(bytes);
+    data = Reader(classes, &why, runAll, file).read(bytes);
   } catch (const std::bad_alloc&) {
     why = kOutOfMemory;
   } catch (const std::exception& e) {
@@ -439,6 +444,14 @@ std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& byt
   }
   if (!data && error) *error = why.empty() ? "unreadable" : why;
   return data;
+}
+
+}  // namespace
+
+std::unique_ptr<ModuleData> readModuleBytes(const std::vector<std::uint8_t>& bytes,
+                                            const ClassRegistry& classes, std::string* error,
+                                            const RunAll& runAll) {
+  return readBytes(bytes, classes, error, runAll, {});
 }
 
 namespace {
@@ -505,7 +518,7 @@ std::unique_ptr<ModuleData> readModuleFile(const std::string& path, const ClassR
     if (error) *error = kOutOfMemory;
     return nullptr;
   }
-  auto data = readModuleBytes(bytes, classes, error, runAll);
+  auto data = readBytes(bytes, classes, error, runAll, path);
   if (data) data->file = path;
   return data;
 }

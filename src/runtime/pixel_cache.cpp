@@ -1,0 +1,74 @@
+#include "runtime/pixel_cache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/display.h"
+
+namespace shici {
+namespace {
+
+const cairo_user_data_key_t kCacheKey{};
+
+}  // namespace
+
+PixelCache::Frame::Frame(PixelCache& cache, cairo_t* cr) : cache_(cache), cr_(cr) {
+  ++cache_.frame_;
+  cairo_set_user_data(cr_, &kCacheKey, &cache_, nullptr);
+}
+
+PixelCache::Frame::~Frame() {
+  cairo_set_user_data(cr_, &kCacheKey, nullptr, nullptr);
+  cache_.trim();
+}
+
+PixelCache* PixelCache::of(cairo_t* cr) {
+  return static_cast<PixelCache*>(cairo_get_user_data(cr, &kCacheKey));
+}
+
+void PixelCache::lend(cairo_t* from, cairo_t* to) {
+  if (PixelCache* cache = of(from)) cairo_set_user_data(to, &kCacheKey, cache, nullptr);
+}
+
+void PixelCache::use(const std::shared_ptr<const Image>& image) {
+  Entry& e = entries_[image.get()];
+  // An image that ended may have left its address to this one.
+  if (e.image.owner_before(image) || image.owner_before(e.image)) e.image = image;
+  e.frame = frame_;
+}
+
+std::size_t PixelCache::heldBytes() const {
+  std::size_t held = 0;
+  for (auto& [key, e] : entries_)
+    if (auto image = e.image.lock()) held += image->heldBytes();
+  return held;
+}
+
+void PixelCache::trim() {
+  std::size_t held = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto image = it->second.image.lock();
+    const std::size_t bytes = image ? image->heldBytes() : 0;
+    if (bytes == 0) {  // ended, or holds nothing: noted again when next drawn
+      it = entries_.erase(it);
+      continue;
+    }
+    held += bytes;
+    ++it;
+  }
+  if (held <= budget_) return;
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<const Image>>> old;
+  for (auto& [key, e] : entries_)
+    if (e.frame != frame_)
+      if (auto image = e.image.lock()) old.emplace_back(e.frame, std::move(image));
+  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [frame, image] : old) {
+    if (held <= budget_) break;
+    const std::size_t before = image->heldBytes();
+    image->dropPixels();
+    held -= before - image->heldBytes();
+    if (image->heldBytes() == 0) entries_.erase(image.get());
+  }
+}
+
+}  // namespace shici

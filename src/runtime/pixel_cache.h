@@ -1,0 +1,67 @@
+#pragma once
+
+// The decoded pixels a display root keeps. Each frame notes the images it draws; after the
+// frame, while the pixels of every image noted take more than the budget, those of the
+// image drawn longest ago are let go (never those of one drawn in this frame), to be
+// decoded again when it is next drawn. Images that stay under a picture that covers them
+// are not drawn, so they are the first to go.
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace shici {
+
+class Image;
+
+class PixelCache {
+ public:
+  // What the pixels of a lesson's screens take when a screen, the menu under it and the
+  // main menu under that have all been drawn.
+  static constexpr std::size_t kDefaultBudget = 24u << 20;
+
+  explicit PixelCache(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+  PixelCache(const PixelCache&) = delete;
+  PixelCache& operator=(const PixelCache&) = delete;
+
+  // One frame drawn on `cr`: while it lasts, draws on `cr` note their images here.
+  class Frame {
+   public:
+    Frame(PixelCache& cache, cairo_t* cr);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+   private:
+    PixelCache& cache_;
+    cairo_t* cr_;
+  };
+
+  // The cache a draw on `cr` notes its images in: the one of the frame drawn on it, or of
+  // the context it was lent to; null outside a frame.
+  static PixelCache* of(cairo_t* cr);
+  // Lets a context made for drawing part of the frame (a picture kept from frame to frame)
+  // note its images in the cache of `from`, if it has one.
+  static void lend(cairo_t* from, cairo_t* to);
+
+  void use(const std::shared_ptr<const Image>& image);
+  // Decoded bytes that the images noted hold now.
+  std::size_t heldBytes() const;
+  void setBudget(std::size_t budget) { budget_ = budget; }
+
+ private:
+  void trim();  // after each frame
+
+  struct Entry {
+    std::weak_ptr<const Image> image;
+    std::uint64_t frame = 0;  // the last that drew it
+  };
+  std::size_t budget_;
+  std::uint64_t frame_ = 0;
+  std::unordered_map<const Image*, Entry> entries_;
+};
+
+}  // namespace shici
