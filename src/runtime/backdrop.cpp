@@ -16,7 +16,7 @@ void drawRange(const Container& root, cairo_t* cr, std::size_t from, std::size_t
   Affine t = root.localTransform();
   cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
   cairo_transform(cr, &m);
-  DrawWalk walk{from, to};
+  DrawWalk walk{root.firstShown(cr, root.alpha(), from, to), to};
   root.drawChildren(cr, root.alpha(), walk);
   cairo_restore(cr);
 }

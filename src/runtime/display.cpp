@@ -250,8 +250,43 @@ Rect Container::localBounds() const {
 }
 
 void Container::draw(cairo_t* cr, double alpha) const {
-  DrawWalk all;
+  DrawWalk all{firstShown(cr, alpha, 0, SIZE_MAX)};
   drawChildren(cr, alpha, all);
+}
+
+std::size_t Container::firstShown(cairo_t* cr, double alpha, std::size_t from,
+                                  std::size_t to) const {
+  double x0, y0, x1, y1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_restore(cr);
+  const int clip[4] = {int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)),
+                       int(std::ceil(y1))};
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  DrawWalk walk{from, to};
+  std::size_t cover = from;
+  findCover(m, alpha, clip, walk, &cover);
+  return cover;
+}
+
+// The same walk as drawChildren, with the matrices it would set.
+void Container::findCover(const cairo_matrix_t& m, double alpha, const int clip[4], DrawWalk& walk,
+                          std::size_t* cover) const {
+  for (auto& c : children_) {
+    if (!c->visible() || c->alpha() <= 0) continue;
+    const std::size_t count = walk.at++;
+    if (count >= walk.to) return;
+    Affine t = c->localTransform();
+    const cairo_matrix_t local{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_matrix_t placed;
+    cairo_matrix_multiply(&placed, &local, &m);
+    if (const auto* box = dynamic_cast<const Container*>(c.get()))
+      box->findCover(placed, alpha * c->alpha(), clip, walk, cover);
+    else if (count >= walk.from && c->hides(placed, alpha * c->alpha(), clip))
+      *cover = count;
+  }
 }
 
 void Container::drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const {
@@ -337,6 +372,16 @@ bool sameSize(const Image& image, int w, int h) {
 }
 
 }  // namespace
+
+bool Bitmap::hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
+  int w = 0, h = 0;
+  if (!image_ || alpha < 1.0 || !image_->opaque() || !upright(*image_, m, &w, &h) || w <= 0 ||
+      h <= 0 ||
+      (!sameSize(*image_, w, h) && double(w) * h > 4.0 * image_->width() * image_->height()))
+    return false;
+  const double x = std::round(m.x0), y = std::round(m.y0);
+  return x <= clip[0] && y <= clip[1] && x + w >= clip[2] && y + h >= clip[3];
+}
 
 void Bitmap::draw(cairo_t* cr, double alpha) const {
   if (!image_) return;

@@ -134,6 +134,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Draws the object with `cr`'s matrix already at this object's global transform.
   virtual void draw(cairo_t* cr, double alpha) const {}
+  // Whether drawing it on device matrix `m` at `alpha` covers the device pixels `clip`
+  // (x0, y0, x1, y1) wholly and opaquely, so that nothing drawn before it there shows.
+  virtual bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
+    return false;
+  }
 
   // Marks where the object stands as changed, shown or not (a few pixels wider, for ink that
   // strays past its box), on the tree's root. Changes made through this class's mutators
@@ -183,10 +188,15 @@ class Container : public DisplayObject {
   bool contains(const DisplayObject* o) const;
 
   Rect localBounds() const override;
+  // Draws the children, from the topmost one that hides all the rest on.
   void draw(cairo_t* cr, double alpha) const override;
   // Draws the children whose counts fall in the walk's range, moving the walk on past
   // every object shown below this container.
   void drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const;
+  // The count of the last object in [from, to) that hides everything `cr` would draw (its
+  // whole clip) from what comes before it; `from` when none does. `cr`'s matrix is at this
+  // container's space, as for drawChildren.
+  std::size_t firstShown(cairo_t* cr, double alpha, std::size_t from, std::size_t to) const;
 
   // Visits every object shown below this container in drawing order, until `visit` says
   // false; returns false when it did.
@@ -197,6 +207,8 @@ class Container : public DisplayObject {
   DisplayObject* hitTest(Point stage);
 
  private:
+  void findCover(const cairo_matrix_t& m, double alpha, const int clip[4], DrawWalk& walk,
+                 std::size_t* cover) const;
   std::vector<DisplayPtr> children_;
 };
 
@@ -206,6 +218,7 @@ class Bitmap : public DisplayObject {
   Rect localBounds() const override;
   bool hitsLocal(Point p) const override;
   void draw(cairo_t* cr, double alpha) const override;
+  bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const override;
 
  private:
   void drawScaled(cairo_t* cr, double alpha) const;  // through the current matrix

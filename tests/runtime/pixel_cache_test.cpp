@@ -1,5 +1,6 @@
 // Pictures decode when first drawn and may be let go under the display root's budget: they
-// come back the same and are never decoded again on every frame.
+// come back the same, are never decoded again on every frame, and what an opaque picture
+// wholly covers is not drawn at all.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -38,12 +39,30 @@ std::shared_ptr<Bitmap> placed(std::shared_ptr<const Image> image, double x, dou
   return b;
 }
 
+// A leaf that counts how often it is drawn.
+class Counted final : public DisplayObject {
+ public:
+  Rect localBounds() const override { return {0, 0, 200, 200}; }
+  void draw(cairo_t* cr, double alpha) const override {
+    ++draws;
+    cairo_set_source_rgba(cr, 0.7, 0.1, 0.1, alpha);
+    cairo_rectangle(cr, 0, 0, 200, 200);
+    cairo_fill(cr);
+  }
+  mutable int draws = 0;
+};
+
 class Canvas {
  public:
   Canvas() : s_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kStageWidth, kStageHeight)) {}
   ~Canvas() { cairo_surface_destroy(s_); }
-  void draw(DisplayRoot& root) {
+  // The whole stage, or only `part` of it.
+  void draw(DisplayRoot& root, const Rect* part = nullptr) {
     cairo_t* cr = cairo_create(s_);
+    if (part) {
+      cairo_rectangle(cr, part->x, part->y, part->w, part->h);
+      cairo_clip(cr);
+    }
     root.render(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s_);
@@ -100,6 +119,49 @@ TEST(PixelCache, PicturesUnderTheBackdropAreNotDecodedEveryFrame) {
   // Drawn once into the backdrop, then let go, and kept in the picture from there.
   EXPECT_EQ(low->decodes(), 1);
   EXPECT_EQ(moving->decodes(), 1) << "drawn in every frame: never let go";
+}
+
+TEST(PixelCache, WhatAnOpaquePictureCoversIsNotDrawn) {
+  const auto opaqueStage = stored(kStageWidth, kStageHeight, CAIRO_FORMAT_RGB24, 0.5);
+  const auto withAlpha = stored(kStageWidth, kStageHeight, CAIRO_FORMAT_ARGB32, 0.5);
+  const auto small = stored(300, 300, CAIRO_FORMAT_RGB24, 0.5);
+  const Rect insideSmall{120, 120, 100, 100}, pastSmall{120, 120, 400, 100};
+  const struct {
+    const char* name;
+    std::shared_ptr<const Image> cover;
+    double x, y, alpha;
+    const Rect* part;
+    bool drawnUnder;
+  } cases[] = {
+      {"an opaque picture over the stage", opaqueStage, 0, 0, 1, nullptr, false},
+      {"the same, faded", opaqueStage, 0, 0, 0.99, nullptr, true},
+      {"the same, a pixel off", opaqueStage, 1, 0, 1, nullptr, true},
+      {"a picture with transparent pixels", withAlpha, 0, 0, 1, nullptr, true},
+      {"a small picture over all that is drawn again", small, 100, 100, 1, &insideSmall, false},
+      {"a small picture over part of it", small, 100, 100, 1, &pastSmall, true},
+  };
+  for (const auto& c : cases) {
+    for (bool backdrop : {false, true}) {
+      auto root = std::make_shared<DisplayRoot>();
+      root->useBackdrop(backdrop);
+      auto under = std::make_shared<Counted>();
+      under->setPosition(150, 150);
+      root->addChild(under);
+      auto cover = placed(c.cover, c.x, c.y);
+      cover->setPlacement(c.x, c.y, 1, 1, 0, c.alpha);
+      root->addChild(cover);
+      Canvas canvas;
+      canvas.draw(*root, c.part);
+      EXPECT_EQ(under->draws > 0, c.drawnUnder) << c.name << (backdrop ? ", backdrop" : "");
+      if (!c.drawnUnder) {
+        // Covered or not, the same pixels.
+        root->removeChild(under.get());
+        Canvas alone;
+        alone.draw(*root, c.part);
+        EXPECT_EQ(canvas.pixels(), alone.pixels()) << c.name;
+      }
+    }
+  }
 }
 
 }  // namespace
