@@ -77,7 +77,7 @@ rc=0
 (cd / && DISPLAY=:$(cat "$tmp/display") XDG_RUNTIME_DIR=$tmp timeout 8 "$tmp/school/shici" \
   >"$tmp/player.log" 2>&1) || rc=$?
 [ "$rc" -eq 124 ] || fail "the edition's player stopped ($rc): $(grep -v ALSA "$tmp/player.log")"
-if grep '^shici:' "$tmp/player.log" | grep -vqE 'the renderer is|no audio device'; then
+if grep '^shici:' "$tmp/player.log" | grep -vqE 'the renderer is|no graphics device|no audio device'; then
   fail "the edition's player refused something: $(grep '^shici:' "$tmp/player.log")"
 fi
 echo "edition test: passed (cues ${before[*]} -> ${after[*]})"

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "runtime/stage.h"
 
@@ -66,9 +69,32 @@ bool softwareRasterizer(const char* name) {
   return false;
 }
 
+// Whether the machine has a graphics device a hardware renderer could use. Where it plainly
+// has none, probing would only load a software rasterizer (and LLVM with it, some 50 MB
+// that stay mapped) to learn that. A renderer the user names is always tried.
+bool graphicsDevicePossible() {
+#if defined(__linux__)
+  if (const char* named = std::getenv("SDL_RENDER_DRIVER"); named && *named) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 SDL_Renderer* Window::hardwareRenderer(SDL_Window* window, std::string* why) {
+  if (!graphicsDevicePossible()) {
+    *why = "no graphics device";
+    return nullptr;
+  }
   // Should the driver turn out to be a software rasterizer, the probe must not leave its
   // rendering threads and shader-cache threads behind; these settings reach only such
   // drivers and the cache, and yield to the user's own.
