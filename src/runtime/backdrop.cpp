@@ -10,15 +10,20 @@
 namespace shici {
 namespace {
 
-// Draws the objects of `root` whose counts fall in [from, to), as a whole redraw would.
-void drawRange(const Container& root, cairo_t* cr, std::size_t from, std::size_t to) {
+// Draws the objects of `root` the walk covers, as a whole redraw would.
+void drawRange(const Container& root, cairo_t* cr, DrawWalk& walk) {
   cairo_save(cr);
   Affine t = root.localTransform();
   cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
   cairo_transform(cr, &m);
-  DrawWalk walk{root.firstShown(cr, root.alpha(), from, to), to};
+  walk.from = root.firstShown(cr, root.alpha(), walk.from, walk.to);
   root.drawChildren(cr, root.alpha(), walk);
   cairo_restore(cr);
+}
+
+void drawRange(const Container& root, cairo_t* cr, std::size_t from, std::size_t to) {
+  DrawWalk walk{from, to};
+  drawRange(root, cr, walk);
 }
 
 bool whole(double v) {
@@ -133,21 +138,33 @@ bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
     drawnAt_ = changes;
   }
 
-  copyTo(cr, box);
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
   cairo_clip(cr);
-  drawRange(root, cr, drawn_.size(), SIZE_MAX);
+  // The first object after the picture is drawn straight over it where it can be (a bitmap
+  // at whole pixels): the picture is then copied only around it, not copied and read again.
+  DrawWalk first{drawn_.size(), SIZE_MAX};
+  first.under = picture_;
+  drawRange(root, cr, first);
+  const bool over = first.after > 0 && first.covered.width > 0;
+  copyTo(cr, box, over ? &first.covered : nullptr);
+  drawRange(root, cr, over ? first.after : drawn_.size(), SIZE_MAX);
   cairo_restore(cr);
   return true;
 }
 
-void Backdrop::copyTo(cairo_t* cr, const int box[4]) const {
+void Backdrop::copyTo(cairo_t* cr, const int box[4], const cairo_rectangle_int_t* hole) const {
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, picture_, 0, 0);
   cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+  if (hole) {
+    // The box less the hole: within the box, the pixels inside one rectangle of the two.
+    cairo_clip_preserve(cr);
+    cairo_rectangle(cr, hole->x, hole->y, hole->width, hole->height);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  }
   cairo_fill(cr);
   cairo_restore(cr);
 }

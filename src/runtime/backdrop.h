@@ -41,7 +41,8 @@ class Backdrop {
   };
   bool fits(cairo_t* cr, Key* key, int box[4]) const;
 
-  void copyTo(cairo_t* cr, const int box[4]) const;
+  // Copies the picture onto `cr` within `box` (device pixels), less `hole` when given.
+  void copyTo(cairo_t* cr, const int box[4], const cairo_rectangle_int_t* hole) const;
 
   cairo_surface_t* picture_ = nullptr;
   Key key_;

@@ -300,10 +300,14 @@ void Container::drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const {
     Affine t = c->localTransform();
     cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
     cairo_transform(cr, &m);
-    if (box)
+    if (box) {
       box->drawChildren(cr, alpha * c->alpha(), walk);
-    else
+    } else if (walk.under) {
+      if (!c->drawOver(cr, alpha * c->alpha(), walk.under, &walk.covered)) walk.covered = {};
+      walk.after = walk.to = count + 1;
+    } else {
       c->draw(cr, alpha * c->alpha());
+    }
     cairo_restore(cr);
   }
 }
@@ -371,6 +375,37 @@ bool sameSize(const Image& image, int w, int h) {
   return w == image.width() && h == image.height();
 }
 
+// Where an upright draw lands.
+struct Landing {
+  enum Kind {
+    kNowhere,  // on no pixel at all, or the pixels do not decode
+    kScaled,   // turned, flipped, too large a copy or too far off: drawn scaled through cairo
+    kPixels    // `pixels` with their top left corner at device pixel (x, y)
+  } kind = kNowhere;
+  cairo_surface_t* pixels = nullptr;
+  int x = 0, y = 0;
+};
+
+Landing land(const Image& image, const cairo_matrix_t& m) {
+  Landing at;
+  int w = 0, h = 0;
+  if (!upright(image, m, &w, &h)) {
+    at.kind = Landing::kScaled;
+    return at;
+  }
+  if (w <= 0 || h <= 0) return at;
+  const double x = std::round(m.x0), y = std::round(m.y0);
+  const Image* source = sameSize(image, w, h) ? &image : image.scaledTo(w, h);
+  if (!source || std::abs(x) > 1e6 || std::abs(y) > 1e6) {
+    at.kind = Landing::kScaled;
+    return at;
+  }
+  at.pixels = source->surface();
+  if (at.pixels) at.kind = Landing::kPixels;
+  at.x = int(x), at.y = int(y);
+  return at;
+}
+
 }  // namespace
 
 bool Bitmap::hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
@@ -388,31 +423,33 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
   if (PixelCache* pixels = PixelCache::of(cr)) pixels->use(image_);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  int w = 0, h = 0;
-  if (!upright(*image_, m, &w, &h)) return drawScaled(cr, alpha);
-  if (w <= 0 || h <= 0) return;
-  const Image* source = image_.get();
-  if (!sameSize(*image_, w, h)) {
-    source = image_->scaledTo(w, h);
-    if (!source) return drawScaled(cr, alpha);
-  }
-  cairo_surface_t* pixels = source->surface();
-  if (!pixels) return;
-  const double x = std::round(m.x0), y = std::round(m.y0);
+  const Landing at = land(*image_, m);
+  if (at.kind == Landing::kScaled) return drawScaled(cr, alpha);
+  if (at.kind == Landing::kNowhere) return;
   // Straight into the target's rows where it is a plain image; through cairo elsewhere.
-  if (std::abs(x) < 1e6 && std::abs(y) < 1e6 && blitAtPixel(cr, pixels, int(x), int(y), alpha))
-    return;
+  if (blitAtPixel(cr, at.pixels, at.x, at.y, alpha)) return;
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, pixels, x, y);
+  cairo_set_source_surface(cr, at.pixels, at.x, at.y);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-  cairo_rectangle(cr, x, y, w, h);
+  cairo_rectangle(cr, at.x, at.y, cairo_image_surface_get_width(at.pixels),
+                  cairo_image_surface_get_height(at.pixels));
   cairo_clip(cr);
   if (alpha >= 1.0)
     cairo_paint(cr);
   else
     cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
+}
+
+bool Bitmap::drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
+                      cairo_rectangle_int_t* covered) const {
+  if (!image_) return false;
+  if (PixelCache* pixels = PixelCache::of(cr)) pixels->use(image_);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const Landing at = land(*image_, m);
+  return at.kind == Landing::kPixels && blitOver(cr, at.pixels, at.x, at.y, alpha, under, covered);
 }
 
 void Bitmap::drawScaled(cairo_t* cr, double alpha) const {

@@ -30,6 +30,11 @@ class Module;
 struct DrawWalk {
   std::size_t from = 0, to = SIZE_MAX;
   std::size_t at = 0;  // the count of the next object
+  // When set, the walk draws only the first object of the range that draws anything (not a
+  // container), through DisplayObject::drawOver with these pixels beneath it.
+  cairo_surface_t* under = nullptr;
+  std::size_t after = 0;            // then: the count after that object, 0 when none was met
+  cairo_rectangle_int_t covered{};  // and where it drew, empty when it could not
 };
 
 // A bitmap's pixels: a cairo image surface, premultiplied ARGB32, or RGB24 when nothing of
@@ -134,6 +139,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Draws the object with `cr`'s matrix already at this object's global transform.
   virtual void draw(cairo_t* cr, double alpha) const {}
+  // Draws it as draw() does, but as though the target held the pixels of `under` (an image
+  // surface of the target's size and format) wherever the object lies, a rectangle of device
+  // pixels it gives in `*covered`. False, and nothing drawn, when it cannot.
+  virtual bool drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
+                        cairo_rectangle_int_t* covered) const {
+    return false;
+  }
   // Whether drawing it on device matrix `m` at `alpha` covers the device pixels `clip`
   // (x0, y0, x1, y1) wholly and opaquely, so that nothing drawn before it there shows.
   virtual bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
@@ -218,6 +230,8 @@ class Bitmap : public DisplayObject {
   Rect localBounds() const override;
   bool hitsLocal(Point p) const override;
   void draw(cairo_t* cr, double alpha) const override;
+  bool drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
+                cairo_rectangle_int_t* covered) const override;
   bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const override;
 
  private:

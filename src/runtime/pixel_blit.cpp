@@ -76,10 +76,11 @@ __attribute__((target("avx2"))) inline __m256i mulUn8x16(__m256i x, __m256i a) {
   return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
 }
 
-// Eight pixels at a time, the rest one by one; the same arithmetic as overPixel.
+// Eight pixels at a time, the rest one by one; the same arithmetic as overPixel. The
+// pixels beneath are read from `under`, which may be `dst` itself.
 template <Blend kBlend>
-__attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* dst, const std::uint32_t* src,
-                                                 int n, unsigned m) {
+__attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* dst, const std::uint32_t* under,
+                                                 const std::uint32_t* src, int n, unsigned m) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opacity = _mm256_set1_epi16(short(m));
   const __m256i alphaFull = _mm256_set1_epi32(int(0xff000000u));
@@ -96,29 +97,35 @@ __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* dst, const std::
       const __m256i hi = mulUn8x16(_mm256_unpackhi_epi8(s, zero), opacity);
       s = _mm256_packus_epi16(lo, hi);
     }
-    if (_mm256_testz_si256(s, s)) continue;  // all clear: the target stays as it is
     const __m256i a = _mm256_shuffle_epi8(s, spreadAlpha);
     if (kBlend == Blend::kOver && _mm256_testc_si256(a, ones)) {  // all opaque
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
       continue;
     }
-    const __m256i keep = _mm256_xor_si256(a, ones);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i lo = mulUn8x16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(keep, zero));
-    const __m256i hi = mulUn8x16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(keep, zero));
-    const __m256i out = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+    __m256i out = d;  // all clear: what lies beneath
+    if (!_mm256_testz_si256(s, s)) {
+      const __m256i keep = _mm256_xor_si256(a, ones);
+      const __m256i lo = mulUn8x16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(keep, zero));
+      const __m256i hi = mulUn8x16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(keep, zero));
+      out = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+    } else if (under == dst) {
+      continue;
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
   }
-  for (; i < n; ++i) dst[i] = overPixel(src[i], dst[i], kBlend, m);
+  for (; i < n; ++i) dst[i] = overPixel(src[i], under[i], kBlend, m);
 }
 
 bool fastRows() {
   return __builtin_cpu_supports("avx2");
 }
 
-void blendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mode& mode) {
+void blendRow(std::uint32_t* dst, const std::uint32_t* under, const std::uint32_t* src, int n,
+              const Mode& mode) {
   switch (mode.blend) {
     case Blend::kNone:
+      if (under != dst) std::memcpy(dst, under, std::size_t(n) * 4);
       return;
     case Blend::kCopy:
       std::memcpy(dst, src, std::size_t(n) * 4);
@@ -127,11 +134,11 @@ void blendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mode& m
       for (int i = 0; i < n; ++i) dst[i] = src[i] | 0xff000000u;
       return;
     case Blend::kOver:
-      return overRowAvx2<Blend::kOver>(dst, src, n, mode.opacity);
+      return overRowAvx2<Blend::kOver>(dst, under, src, n, mode.opacity);
     case Blend::kOverFaded:
-      return overRowAvx2<Blend::kOverFaded>(dst, src, n, mode.opacity);
+      return overRowAvx2<Blend::kOverFaded>(dst, under, src, n, mode.opacity);
     case Blend::kOpaqueFaded:
-      return overRowAvx2<Blend::kOpaqueFaded>(dst, src, n, mode.opacity);
+      return overRowAvx2<Blend::kOpaqueFaded>(dst, under, src, n, mode.opacity);
   }
 }
 
@@ -141,7 +148,7 @@ bool fastRows() {
   return false;
 }
 
-void blendRow(std::uint32_t*, const std::uint32_t*, int, const Mode&) {}
+void blendRow(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, const Mode&) {}
 
 #endif
 
@@ -162,10 +169,23 @@ bool whole(double v) {
 }  // namespace
 
 bool blitAtPixel(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alpha) {
+  cairo_rectangle_int_t covered;
+  return blitOver(cr, picture, x, y, alpha, nullptr, &covered);
+}
+
+bool blitOver(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alpha,
+              cairo_surface_t* under, cairo_rectangle_int_t* covered) {
   if (!fastRows() || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
   if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_get_group_target(cr) != target || !plainImage(target) || !plainImage(picture))
+    return false;
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (!under) under = target;
+  if (!plainImage(under) || cairo_image_surface_get_width(under) != tw ||
+      cairo_image_surface_get_height(under) != th ||
+      cairo_image_surface_get_format(under) != format)
     return false;
 
   cairo_save(cr);
@@ -182,18 +202,21 @@ bool blitAtPixel(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alp
     return false;
   }
 
-  const Mode mode = modeFor(cairo_image_surface_get_format(picture),
-                            cairo_image_surface_get_format(target), alpha);
+  const Mode mode = modeFor(cairo_image_surface_get_format(picture), format, alpha);
   cairo_surface_flush(picture);
+  cairo_surface_flush(under);
   cairo_surface_flush(target);
-  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
   const int pw = cairo_image_surface_get_width(picture),
             ph = cairo_image_surface_get_height(picture);
+  *covered = {x, y, pw, ph};
   const int tstride = cairo_image_surface_get_stride(target);
+  const int ustride = cairo_image_surface_get_stride(under);
   const int pstride = cairo_image_surface_get_stride(picture);
   unsigned char* tdata = cairo_image_surface_get_data(target);
+  const unsigned char* udata = cairo_image_surface_get_data(under);
   const unsigned char* pdata = cairo_image_surface_get_data(picture);
-  for (int i = 0; mode.blend != Blend::kNone && tdata && pdata && i < clip->num_rectangles; ++i) {
+  const bool nothing = mode.blend == Blend::kNone && under == target;
+  for (int i = 0; !nothing && tdata && udata && pdata && i < clip->num_rectangles; ++i) {
     const cairo_rectangle_t& r = clip->rectangles[i];
     // The clip rectangle, the picture and the target, met; in target pixels.
     const long x0 = std::max({long(r.x), long(x), 0L});
@@ -203,8 +226,9 @@ bool blitAtPixel(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alp
     if (x0 >= x1 || y0 >= y1) continue;
     for (long row = y0; row < y1; ++row) {
       auto* d = reinterpret_cast<std::uint32_t*>(tdata + row * tstride) + x0;
+      auto* u = reinterpret_cast<const std::uint32_t*>(udata + row * ustride) + x0;
       auto* s = reinterpret_cast<const std::uint32_t*>(pdata + (row - y) * pstride) + (x0 - x);
-      blendRow(d, s, int(x1 - x0), mode);
+      blendRow(d, u, s, int(x1 - x0), mode);
     }
     cairo_surface_mark_dirty_rectangle(target, int(x0), int(y0), int(x1 - x0), int(y1 - y0));
   }

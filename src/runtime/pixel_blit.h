@@ -18,4 +18,11 @@ namespace shici {
 // instructions. The caller then paints through cairo.
 bool blitAtPixel(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alpha);
 
+// As blitAtPixel, but as though the target held the pixels of `under` (an image surface of
+// the target's size and format) wherever the picture lies: there the target's own pixels are
+// neither read nor kept, which spares copying `under` there first. `*covered` gets the
+// picture's rectangle in device pixels.
+bool blitOver(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alpha,
+              cairo_surface_t* under, cairo_rectangle_int_t* covered);
+
 }  // namespace shici

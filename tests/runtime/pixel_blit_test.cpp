@@ -66,6 +66,14 @@ void clipTwoPlaces(cairo_t* cr) {
   cairo_clip(cr);
 }
 
+// How the blit meets the target: through a clip of two places or none, over the target's
+// own pixels or over those of another surface, as a redraw over a kept picture does.
+struct Way {
+  const char* what;
+  bool clipped;
+  bool over;
+};
+
 TEST(PixelBlit, GivesCairosPixelsForEveryFormatAndOpacity) {
   std::vector<double> alphas = {0.0,  0.0038, 0.0039, 0.004,   0.1,   0.5, 0.61,
                                 0.99, 0.996,  0.9961, 0.99611, 0.999, 1.0, 1.5};
@@ -73,27 +81,49 @@ TEST(PixelBlit, GivesCairosPixelsForEveryFormatAndOpacity) {
   const cairo_format_t formats[] = {CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_RGB24};
   // Whole inside, cut by the left and top edges, cut by the right and bottom edges.
   const int places[][2] = {{5, 4}, {-9, -3}, {30, 25}};
-  for (bool clipped : {true, false}) {
+  const Way ways[] = {{"clipped", true, false},
+                      {"unclipped", false, false},
+                      {"clipped, over another surface", true, true}};
+  for (const Way& way : ways) {
     for (cairo_format_t pf : formats) {
       for (cairo_format_t tf : formats) {
         cairo_surface_t* picture = noise(pf, 37, 29, 1);
+        cairo_surface_t* under = noise(tf, 64, 48, 3);
         for (double alpha : alphas) {
           for (const auto& at : places) {
             cairo_surface_t* mine = noise(tf, 64, 48, 2);
             cairo_surface_t* theirs = noise(tf, 64, 48, 2);
             cairo_t* a = cairo_create(mine);
             cairo_t* b = cairo_create(theirs);
-            if (clipped) clipTwoPlaces(a), clipTwoPlaces(b);
-            ASSERT_TRUE(blitAtPixel(a, picture, at[0], at[1], alpha));
+            if (way.clipped) clipTwoPlaces(a), clipTwoPlaces(b);
+            if (way.over) {
+              // cairo's way: the other surface's pixels copied in where the picture lies.
+              cairo_save(b);
+              cairo_set_operator(b, CAIRO_OPERATOR_SOURCE);
+              cairo_set_source_surface(b, under, 0, 0);
+              cairo_rectangle(b, at[0], at[1], 37, 29);
+              cairo_fill(b);
+              cairo_restore(b);
+              cairo_rectangle_int_t covered;
+              ASSERT_TRUE(blitOver(a, picture, at[0], at[1], alpha, under, &covered));
+              EXPECT_EQ(covered.x, at[0]);
+              EXPECT_EQ(covered.y, at[1]);
+              EXPECT_EQ(covered.width, 37);
+              EXPECT_EQ(covered.height, 29);
+            } else {
+              ASSERT_TRUE(blitAtPixel(a, picture, at[0], at[1], alpha));
+            }
             paintThroughCairo(b, picture, at[0], at[1], alpha);
             cairo_destroy(a);
             cairo_destroy(b);
-            EXPECT_EQ(pixels(mine), pixels(theirs)) << "picture " << pf << " onto " << tf << " at "
-                                                    << at[0] << "," << at[1] << " alpha " << alpha;
+            EXPECT_EQ(pixels(mine), pixels(theirs))
+                << "picture " << pf << " onto " << tf << " at " << at[0] << "," << at[1]
+                << " alpha " << alpha << ", " << way.what;
             cairo_surface_destroy(mine);
             cairo_surface_destroy(theirs);
           }
         }
+        cairo_surface_destroy(under);
         cairo_surface_destroy(picture);
       }
     }
@@ -128,6 +158,21 @@ TEST(PixelBlit, RefusesWhatItCannotDrawExactly) {
        }},
   };
   cairo_surface_t* picture = noise(CAIRO_FORMAT_ARGB32, 37, 29, 1);
+  cairo_surface_t* smaller = noise(CAIRO_FORMAT_ARGB32, 63, 48, 3);
+  cairo_surface_t* otherFormat = noise(CAIRO_FORMAT_RGB24, 64, 48, 3);
+  for (cairo_surface_t* under : {smaller, otherFormat}) {
+    cairo_surface_t* target = noise(CAIRO_FORMAT_ARGB32, 64, 48, 2);
+    const auto before = pixels(target);
+    cairo_t* cr = cairo_create(target);
+    clipTwoPlaces(cr);
+    cairo_rectangle_int_t covered;
+    EXPECT_FALSE(blitOver(cr, picture, 5, 4, 0.5, under, &covered)) << "another surface beneath";
+    cairo_destroy(cr);
+    EXPECT_EQ(pixels(target), before);
+    cairo_surface_destroy(target);
+  }
+  cairo_surface_destroy(smaller);
+  cairo_surface_destroy(otherFormat);
   for (const Case& c : cases) {
     cairo_surface_t* target = noise(CAIRO_FORMAT_ARGB32, 64, 48, 2);
     const auto before = pixels(target);
