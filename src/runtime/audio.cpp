@@ -131,6 +131,9 @@ class MixerEngine final : public AudioEngine {
   void rest() override {
     if (driver_ && mixer_->idle()) driver_->rest();
   }
+  void wake() override {
+    if (driver_) driver_->wake();
+  }
 
  private:
   std::shared_ptr<Mixer> mixer_;

@@ -64,6 +64,9 @@ class AudioEngine {
   // Main thread: nothing will sound for a while. A device-driven engine may let its output
   // go (its thread stops waking); the next start takes it up again before it sounds.
   virtual void rest() {}
+  // Main thread, on input: an output at rest takes its device up again now, so that the
+  // sound a click may start does not wait for the device to open.
+  virtual void wake() {}
 };
 
 }  // namespace shici

@@ -80,6 +80,8 @@ class MixerDriver {
   virtual void deviceChanged() {}
   // Main thread, with the mixer idle: the output may stop until the mixer's next start.
   virtual void rest() {}
+  // Main thread: ends a rest; the output runs again.
+  virtual void wake() {}
 };
 
 // An audio engine over `mixer`. Without a driver it runs on the virtual clock of advance();

@@ -77,6 +77,21 @@ class DeviceDriver final : public MixerDriver {
     resting_ = true;
   }
 
+  // The end of a rest: on input, and before a playback starts. A device that was there
+  // and cannot be opened again is reported once; one that was missing stays quietly
+  // missing.
+  void wake() override {
+    if (!resting_) return;
+    resting_ = false;
+    std::string why;
+    if (initialised_) device_ = AudioDevice::open(mixer_, &why);
+    if (device_) return;
+    if (hadDevice_)
+      goSilent("audio device lost (" + why + ")");
+    else
+      silent_ = std::make_unique<SilentOutput>(mixer_);
+  }
+
   void deviceChanged() override {
     if (!initialised_ || resting_) return;  // a rest ends by opening what is there
     if (device_) {
@@ -95,20 +110,6 @@ class DeviceDriver final : public MixerDriver {
   }
 
  private:
-  // The end of a rest, before a playback starts. A device that was there and cannot be
-  // opened again is reported once; one that was missing stays quietly missing.
-  void wake() {
-    if (!resting_) return;
-    resting_ = false;
-    std::string why;
-    if (initialised_) device_ = AudioDevice::open(mixer_, &why);
-    if (device_) return;
-    if (hadDevice_)
-      goSilent("audio device lost (" + why + ")");
-    else
-      silent_ = std::make_unique<SilentOutput>(mixer_);
-  }
-
   void goSilent(const std::string& reason) {
     std::fprintf(stderr, "shici: %s; continuing without sound\n", reason.c_str());
     silent_ = std::make_unique<SilentOutput>(mixer_);

@@ -105,6 +105,10 @@ class PlayerLoop {
     // The stage's clock first catches up, so that a press is timed against the one before
     // it (a double click) at the moment it came.
     if (PointerEvents::presses(e)) {
+      // A press often ends in a click that starts a sound: the device opens meanwhile.
+      stage_.audio().wake();
+      restingSince_.reset();
+      audioRested_ = false;
       stage_.advanceTo(elapsedMs());
       if (!running()) return;
     }
