@@ -1,5 +1,7 @@
 #include "runtime/pixel_cache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -19,7 +21,7 @@ PixelCache::Frame::Frame(PixelCache& cache, cairo_t* cr) : cache_(cache), cr_(cr
 
 PixelCache::Frame::~Frame() {
   cairo_set_user_data(cr_, &kCacheKey, nullptr, nullptr);
-  cache_.trim();
+  cache_.shed(0);
 }
 
 PixelCache* PixelCache::of(cairo_t* cr) {
@@ -31,6 +33,8 @@ void PixelCache::lend(cairo_t* from, cairo_t* to) {
 }
 
 void PixelCache::use(const std::shared_ptr<const Image>& image) {
+  // About to decode: room is made first, so that old pictures go before new ones come.
+  if (image->heldBytes() == 0) shed(std::size_t(image->width()) * std::size_t(image->height()) * 4);
   Entry& e = entries_[image.get()];
   // An image that ended may have left its address to this one.
   if (e.image.owner_before(image) || image.owner_before(e.image)) e.image = image;
@@ -44,7 +48,7 @@ std::size_t PixelCache::heldBytes() const {
   return held;
 }
 
-void PixelCache::trim() {
+void PixelCache::shed(std::size_t need) {
   std::size_t held = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
     auto image = it->second.image.lock();
@@ -56,19 +60,23 @@ void PixelCache::trim() {
     held += bytes;
     ++it;
   }
-  if (held <= budget_) return;
+  if (held + need <= budget_) return;
   std::vector<std::pair<std::uint64_t, std::shared_ptr<const Image>>> old;
   for (auto& [key, e] : entries_)
     if (e.frame != frame_)
       if (auto image = e.image.lock()) old.emplace_back(e.frame, std::move(image));
   std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [frame, image] : old) {
-    if (held <= budget_) break;
+    if (held + need <= budget_) break;
     const std::size_t before = image->heldBytes();
     image->dropPixels();
     held -= before - image->heldBytes();
     if (image->heldBytes() == 0) entries_.erase(image.get());
   }
+#ifdef __GLIBC__
+  // Pixels come and go in large blocks; hand the pages of those let go back at once.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace shici

@@ -1,10 +1,10 @@
 #pragma once
 
-// The decoded pixels a display root keeps. Each frame notes the images it draws; after the
-// frame, while the pixels of every image noted take more than the budget, those of the
-// image drawn longest ago are let go (never those of one drawn in this frame), to be
-// decoded again when it is next drawn. Images that stay under a picture that covers them
-// are not drawn, so they are the first to go.
+// The decoded pixels a display root keeps. Each frame notes the images it draws; before an
+// image decodes and after the frame, while the pixels of every image noted take more than
+// the budget, those of the image drawn longest ago are let go (never those of one drawn in
+// this frame), to be decoded again when it is next drawn. Images that stay under a picture that
+// covers them are not drawn, so they are the first to go.
 
 #include <cairo.h>
 
@@ -53,7 +53,9 @@ class PixelCache {
   void setBudget(std::size_t budget) { budget_ = budget; }
 
  private:
-  void trim();  // after each frame
+  // Lets the pixels of images drawn before this frame go, longest ago first, until those
+  // held and `need` bytes more fit the budget (or none is left to go).
+  void shed(std::size_t need);
 
   struct Entry {
     std::weak_ptr<const Image> image;
