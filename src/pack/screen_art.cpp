@@ -1,6 +1,9 @@
 #include "pack/screen_art.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "pack/art/ink.h"
 
 namespace shici::pack {
 
@@ -164,13 +167,16 @@ Surface selectionRing(int width, int height, bool tinted) {
   const double m = kSelectionMargin;
   Surface s(static_cast<int>(width + 2 * m), static_cast<int>(height + 2 * m));
   cairo_t* cr = cairo_create(s.get());
+  // Concentric with the button's rounded face (drawn 3 px in, with a radius of 16 % of its
+  // shorter side), so that the ring follows its corners at an even distance.
+  const double r = std::min(width, height) * 0.16 + m;
+  art::roundedRect(cr, 3, 3, width + 2 * m - 6, height + 2 * m - 6, r);
   if (tinted) {
     setColour(cr, palette::kSealRed.withAlpha(0.14));
-    cairo_paint(cr);
+    cairo_fill_preserve(cr);
   }
   setColour(cr, palette::kSealRed);
   cairo_set_line_width(cr, 6);
-  cairo_rectangle(cr, 3, 3, width + 2 * m - 6, height + 2 * m - 6);
   cairo_stroke(cr);
   cairo_destroy(cr);
   return s;
