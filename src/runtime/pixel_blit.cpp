@@ -83,6 +83,7 @@ __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* dst, const std::
                                                  const std::uint32_t* src, int n, unsigned m) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opacity = _mm256_set1_epi16(short(m));
+  const __m256i beneath = _mm256_set1_epi16(short(255 - m));
   const __m256i alphaFull = _mm256_set1_epi32(int(0xff000000u));
   const __m256i ones = _mm256_set1_epi8(-1);
   const __m256i spreadAlpha =
@@ -91,8 +92,19 @@ __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* dst, const std::
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    if (kBlend == Blend::kOpaqueFaded) s = _mm256_or_si256(s, alphaFull);
-    if (kBlend != Blend::kOver) {
+    if (kBlend == Blend::kOpaqueFaded) {
+      // Faded, every pixel's alpha is m: the pixels beneath all keep 255 - m of theirs. The
+      // sums stay in 16 bits until the pack, which saturates as the byte add would.
+      s = _mm256_or_si256(s, alphaFull);
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+      const __m256i lo = _mm256_add_epi16(mulUn8x16(_mm256_unpacklo_epi8(s, zero), opacity),
+                                          mulUn8x16(_mm256_unpacklo_epi8(d, zero), beneath));
+      const __m256i hi = _mm256_add_epi16(mulUn8x16(_mm256_unpackhi_epi8(s, zero), opacity),
+                                          mulUn8x16(_mm256_unpackhi_epi8(d, zero), beneath));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+      continue;
+    }
+    if (kBlend == Blend::kOverFaded) {
       const __m256i lo = mulUn8x16(_mm256_unpacklo_epi8(s, zero), opacity);
       const __m256i hi = mulUn8x16(_mm256_unpackhi_epi8(s, zero), opacity);
       s = _mm256_packus_epi16(lo, hi);
