@@ -2,6 +2,8 @@
 # verse shows put right, the knock sounds and then the verse is read; choices wait meanwhile.
 # A right choice rings and reads. Rounds missed on the first try come back once at the end;
 # the result gives the first-try score and lists the missed ones; play again starts anew.
+# Drawn as the player draws: pictures decode when drawn and go again under the budget.
+draw
 wait 2000
 click main/a9
 wait 6000

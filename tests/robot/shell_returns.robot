@@ -1,5 +1,7 @@
 # Repeated returns: every arrival at the menu frame rewires the menu, yet each click and each
 # "fanhui" still runs its handler once; the lesson menu's back writes "111" once per click.
+# Drawn as the player draws: pictures decode when drawn and go again under the budget.
+draw
 wait 2000
 click main/a7
 wait 6000
