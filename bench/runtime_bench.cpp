@@ -10,9 +10,10 @@
 #include <random>
 #include <string>
 
-#include "runtime/class_registry.h"
 #include "pack/module_writer.h"
+#include "runtime/class_registry.h"
 #include "runtime/module_data.h"
+#include "runtime/pixel_scale.h"
 #include "runtime/stage.h"
 
 namespace shici {
@@ -140,6 +141,42 @@ void BM_Render1080pOf200Bitmaps(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Render1080pOf200Bitmaps)->Unit(benchmark::kMillisecond);
+
+// A 480 x 270 paper stretched four times over the whole stage, as a screen's first frame
+// draws it: by whole-factor enlargement (argument 1) or cairo's bilinear paint (0).
+void BM_PaperOverTheStage(benchmark::State& state) {
+  cairo_surface_t* paper = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 270);
+  {
+    cairo_t* p = cairo_create(paper);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 480, 270);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.95, 0.92, 0.85);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.80, 0.70);
+    cairo_set_source(p, g);
+    cairo_paint(p);
+    cairo_pattern_destroy(g);
+    cairo_destroy(p);
+  }
+  cairo_surface_t* frame =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kStageWidth, kStageHeight);
+  cairo_t* cr = cairo_create(frame);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      paintEnlarged(cr, paper, 4, 4, 0, 0, 1.0);
+    } else {
+      cairo_save(cr);
+      cairo_scale(cr, 4, 4);
+      cairo_set_source_surface(cr, paper, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+    cairo_surface_flush(frame);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(frame);
+  cairo_surface_destroy(paper);
+}
+BENCHMARK(BM_PaperOverTheStage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadToReadyOf5MBModule(benchmark::State& state) {
   std::size_t bytes = 0;

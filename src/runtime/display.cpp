@@ -7,6 +7,7 @@
 #include "runtime/display_root.h"
 #include "runtime/pixel_blit.h"
 #include "runtime/pixel_cache.h"
+#include "runtime/pixel_scale.h"
 
 namespace shici {
 
@@ -73,13 +74,20 @@ const Image* Image::scaledTo(int w, int h) const {
       cairo_surface_destroy(s);
       return nullptr;
     }
-    cairo_t* sc = cairo_create(s);
-    cairo_scale(sc, double(w) / width(), double(h) / height());
-    cairo_set_source_surface(sc, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
-    cairo_paint(sc);
-    cairo_destroy(sc);
+    if (w % width() == 0 && h % height() == 0 && wholeFactors(w / width(), h / height())) {
+      cairo_surface_flush(s);
+      enlargeInto(source, w / width(), h / height(), {0, 0, w, h}, cairo_image_surface_get_data(s),
+                  cairo_image_surface_get_stride(s));
+      cairo_surface_mark_dirty(s);
+    } else {
+      cairo_t* sc = cairo_create(s);
+      cairo_scale(sc, double(w) / width(), double(h) / height());
+      cairo_set_source_surface(sc, source, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
+      cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+      cairo_paint(sc);
+      cairo_destroy(sc);
+    }
     scaled_ = std::make_unique<Image>(s);
   }
   return scaled_.get();
@@ -378,13 +386,24 @@ bool sameSize(const Image& image, int w, int h) {
 // Where an upright draw lands.
 struct Landing {
   enum Kind {
-    kNowhere,  // on no pixel at all, or the pixels do not decode
-    kScaled,   // turned, flipped, too large a copy or too far off: drawn scaled through cairo
-    kPixels    // `pixels` with their top left corner at device pixel (x, y)
+    kNowhere,   // on no pixel at all, or the pixels do not decode
+    kScaled,    // turned, flipped, too large a copy or too far off: drawn scaled through cairo
+    kPixels,    // `pixels` with their top left corner at device pixel (x, y)
+    kEnlarged,  // `pixels` enlarged by whole factors fx, fy, too large to keep a copy of
   } kind = kNowhere;
   cairo_surface_t* pixels = nullptr;
   int x = 0, y = 0;
+  int fx = 1, fy = 1;
 };
+
+// The whole factors by which an upright draw at whole device pixels enlarges the image.
+bool enlargesWhole(const Image& image, const cairo_matrix_t& m, int* fx, int* fy) {
+  *fx = static_cast<int>(std::lround(m.xx));
+  *fy = static_cast<int>(std::lround(m.yy));
+  return std::abs(m.xx - *fx) < 1e-9 && std::abs(m.yy - *fy) < 1e-9 &&
+         std::abs(m.x0 - std::round(m.x0)) < 1e-6 && std::abs(m.y0 - std::round(m.y0)) < 1e-6 &&
+         wholeFactors(*fx, *fy) && image.width() > 0 && image.height() > 0;
+}
 
 Landing land(const Image& image, const cairo_matrix_t& m) {
   Landing at;
@@ -396,6 +415,13 @@ Landing land(const Image& image, const cairo_matrix_t& m) {
   if (w <= 0 || h <= 0) return at;
   const double x = std::round(m.x0), y = std::round(m.y0);
   const Image* source = sameSize(image, w, h) ? &image : image.scaledTo(w, h);
+  if (!source && std::abs(x) <= 1e6 && std::abs(y) <= 1e6 &&
+      enlargesWhole(image, m, &at.fx, &at.fy)) {
+    at.pixels = image.surface();
+    if (at.pixels) at.kind = Landing::kEnlarged;
+    at.x = int(x), at.y = int(y);
+    return at;
+  }
   if (!source || std::abs(x) > 1e6 || std::abs(y) > 1e6) {
     at.kind = Landing::kScaled;
     return at;
@@ -409,10 +435,11 @@ Landing land(const Image& image, const cairo_matrix_t& m) {
 }  // namespace
 
 bool Bitmap::hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
-  int w = 0, h = 0;
+  int w = 0, h = 0, fx = 1, fy = 1;
   if (!image_ || alpha < 1.0 || !image_->opaque() || !upright(*image_, m, &w, &h) || w <= 0 ||
       h <= 0 ||
-      (!sameSize(*image_, w, h) && double(w) * h > 4.0 * image_->width() * image_->height()))
+      (!sameSize(*image_, w, h) && double(w) * h > 4.0 * image_->width() * image_->height() &&
+       !enlargesWhole(*image_, m, &fx, &fy)))
     return false;
   const double x = std::round(m.x0), y = std::round(m.y0);
   return x <= clip[0] && y <= clip[1] && x + w >= clip[2] && y + h >= clip[3];
@@ -424,7 +451,10 @@ void Bitmap::draw(cairo_t* cr, double alpha) const {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const Landing at = land(*image_, m);
-  if (at.kind == Landing::kScaled) return drawScaled(cr, alpha);
+  if (at.kind == Landing::kEnlarged &&
+      paintEnlarged(cr, at.pixels, at.fx, at.fy, at.x, at.y, alpha))
+    return;
+  if (at.kind == Landing::kScaled || at.kind == Landing::kEnlarged) return drawScaled(cr, alpha);
   if (at.kind == Landing::kNowhere) return;
   // Straight into the target's rows where it is a plain image; through cairo elsewhere.
   if (blitAtPixel(cr, at.pixels, at.x, at.y, alpha)) return;
