@@ -33,15 +33,29 @@ Tap tapOf(int i, int factor, int size) {
   return t;
 }
 
-// One picture row across the enlarged columns.
+// A pixel's four bytes in the low halves of four sixteen-bit lanes, and back: products of a
+// byte and a weight of at most 256, two of them summed, never carry into the next lane.
+std::uint64_t spread(std::uint32_t p) {
+  std::uint64_t x = p;
+  x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+  return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+std::uint32_t gather(std::uint64_t x) {
+  x &= 0x00FF00FF00FF00FFull;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>(x | x >> 16);
+}
+
+// One picture row across the enlarged columns: each byte (a * (256 - w) + b * w + 128) >> 8.
 void widenRow(const unsigned char* row, const std::vector<Tap>& columns, unsigned char* out) {
+  const auto* in = reinterpret_cast<const std::uint32_t*>(row);
+  auto* px = reinterpret_cast<std::uint32_t*>(out);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const Tap& t = columns[c];
-    const unsigned char* a = row + 4 * t.first;
-    const unsigned char* b = row + 4 * t.second;
-    const unsigned wb = t.weight, wa = 256 - wb;
-    for (int k = 0; k < 4; ++k)
-      out[4 * c + k] = static_cast<unsigned char>((a[k] * wa + b[k] * wb + 128) >> 8);
+    const std::uint64_t wb = t.weight, wa = 256 - wb;
+    px[c] =
+        gather((spread(in[t.first]) * wa + spread(in[t.second]) * wb + 0x0080008000800080ull) >> 8);
   }
 }
 
