@@ -14,12 +14,22 @@
 #include "runtime/class_registry.h"
 #include "runtime/module_data.h"
 #include "runtime/pixel_scale.h"
+#include "runtime/script.h"
 #include "runtime/stage.h"
 
 namespace shici {
 namespace {
 
 using json = nlohmann::json;
+
+// A screen's root must name its class; these modules' roots only play their frames.
+constexpr const char* kStill = "still";
+ClassRegistry stillClasses() {
+  ClassRegistry classes;
+  classes.add(
+      kStill, [](Clip& clip) { return std::make_unique<Script>(clip); }, nullptr);
+  return classes;
+}
 
 std::vector<std::uint8_t> png(int w, int h, std::uint32_t seed, bool noise) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -64,7 +74,8 @@ ModuleWriter busyModule(int count) {
         place("b" + std::to_string(i % 8), 1, 48,
               json::array({key(1, x, y, 0, 1), key(48, x + 40, y + 30, 90, 0.5)})));
   }
-  w.addSymbol("root", {{"kind", "clip"}, {"frames", 48}, {"placements", placements}});
+  w.addSymbol("root",
+              {{"kind", "clip"}, {"frames", 48}, {"class", kStill}, {"placements", placements}});
   return w;
 }
 
@@ -78,7 +89,8 @@ ModuleWriter largeModule(std::size_t* bytes) {
     w.addSymbol(id, {{"kind", "bitmap"}, {"bitmap", id}});
     placements.push_back(place(id, 1, 1, json::array({key(1, (i % 7) * 260.0, (i / 7) * 260.0)})));
   }
-  w.addSymbol("root", {{"kind", "clip"}, {"frames", 1}, {"placements", placements}});
+  w.addSymbol("root",
+              {{"kind", "clip"}, {"frames", 1}, {"class", kStill}, {"placements", placements}});
   *bytes = w.bytes().size();
   return w;
 }
@@ -107,7 +119,7 @@ StageOptions headless(const std::string& folder) {
 
 void BM_TickOf200AnimatedBitmaps(benchmark::State& state) {
   Folder folder(busyModule(200));
-  ClassRegistry classes;
+  ClassRegistry classes = stillClasses();
   Stage stage(headless(folder.path), classes);
   stage.open();
   Module* m = stage.findModule("start");
@@ -124,14 +136,17 @@ BENCHMARK(BM_TickOf200AnimatedBitmaps)->Unit(benchmark::kMicrosecond);
 
 void BM_Render1080pOf200Bitmaps(benchmark::State& state) {
   Folder folder(busyModule(200));
-  ClassRegistry classes;
+  ClassRegistry classes = stillClasses();
   Stage stage(headless(folder.path), classes);
   stage.open();
   stage.advanceTo(stage.tickTime(20));  // mid-animation: turned and faded
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStageWidth, kStageHeight);
   cairo_t* cr = cairo_create(surface);
+  // Every bitmap moves on every tick, so no picture of the frame can be kept: a tick, then
+  // the whole frame drawn again.
   for (auto _ : state) {
+    stage.advanceTo(stage.tickTime(stage.ticks() + 1));
     stage.render(cr);
     cairo_surface_flush(surface);
   }
@@ -181,20 +196,30 @@ BENCHMARK(BM_PaperOverTheStage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_LoadToReadyOf5MBModule(benchmark::State& state) {
   std::size_t bytes = 0;
   Folder folder(largeModule(&bytes));
-  ClassRegistry classes;
+  ClassRegistry classes = stillClasses();
+  cairo_surface_t* frame =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kStageWidth, kStageHeight);
+  cairo_t* cr = cairo_create(frame);
   for (auto _ : state) {
     Stage stage(headless(folder.path), classes);
-    std::chrono::steady_clock::time_point ready{};
-    stage.rootHost().onReady(&ready, "ready",
-                             [&](const ClipPtr&) { ready = std::chrono::steady_clock::now(); });
+    bool ready = false;
+    stage.rootHost().onReady(&ready, "ready", [&](const ClipPtr&) { ready = true; });
     auto start = std::chrono::steady_clock::now();
     stage.open();
-    if (ready == std::chrono::steady_clock::time_point{}) {
+    // The notice comes between ticks, after the open call; then the first frame, in which
+    // the pictures decode.
+    stage.advanceTo(stage.tickTime(1));
+    if (!ready) {
       state.SkipWithError("no ready notice");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+    stage.render(cr);
+    cairo_surface_flush(frame);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  cairo_destroy(cr);
+  cairo_surface_destroy(frame);
   state.counters["MB"] = double(bytes) / (1 << 20);
 }
 BENCHMARK(BM_LoadToReadyOf5MBModule)->UseManualTime()->Unit(benchmark::kMillisecond);
