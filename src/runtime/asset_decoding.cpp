@@ -244,39 +244,13 @@ cairo_surface_t* pngPixels(const std::vector<std::uint8_t>& bytes) {
 }
 
 cairo_surface_t* webpPixels(const std::vector<std::uint8_t>& bytes) {
-  WebPBitstreamFeatures features;
-  if (!isWebp(bytes) || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
-      features.has_animation || features.width <= 0 || features.height <= 0)
-    return nullptr;
-  const bool alpha = features.has_alpha != 0;
-  cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                                  features.width, features.height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+  cairo_surface_t* s = bitmapPixelsFor(bytes);
+  if (!s) return nullptr;
+  if (!decodeBitmapInto(bytes, s)) {
     cairo_surface_destroy(s);
     return nullptr;
   }
-  // Straight into the surface, in cairo's layout: native-endian words, alpha premultiplied.
-  WebPDecoderConfig config;
-  WebPInitDecoderConfig(&config);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  config.output.colorspace = alpha ? MODE_bgrA : MODE_BGRA;
-#else
-  config.output.colorspace = alpha ? MODE_Argb : MODE_ARGB;
-#endif
-  config.output.is_external_memory = 1;
-  cairo_surface_flush(s);
-  config.output.u.RGBA.rgba = cairo_image_surface_get_data(s);
-  config.output.u.RGBA.stride = cairo_image_surface_get_stride(s);
-  config.output.u.RGBA.size =
-      std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(features.height);
-  const bool decoded = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
-  WebPFreeDecBuffer(&config.output);
-  if (!decoded) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  cairo_surface_mark_dirty(s);
-  return alpha ? opaqueWhereItCan(s) : s;
+  return finishBitmapPixels(s);
 }
 
 std::shared_ptr<const Image> imageOf(cairo_surface_t* s) {
@@ -299,6 +273,49 @@ std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes
 
 cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes) {
   return isWebp(bytes) ? webpPixels(bytes) : pngPixels(bytes);
+}
+
+cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes) {
+  WebPBitstreamFeatures features;
+  if (!isWebp(bytes) || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
+      features.has_animation || features.width <= 0 || features.height <= 0)
+    return nullptr;
+  cairo_surface_t* s =
+      cairo_image_surface_create(features.has_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                 features.width, features.height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool decodeBitmapInto(const std::vector<std::uint8_t>& bytes, cairo_surface_t* s) {
+  // Straight into the surface, in cairo's layout: native-endian words, alpha premultiplied.
+  const bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+  WebPDecoderConfig config;
+  WebPInitDecoderConfig(&config);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  config.output.colorspace = alpha ? MODE_bgrA : MODE_BGRA;
+#else
+  config.output.colorspace = alpha ? MODE_Argb : MODE_ARGB;
+#endif
+  config.output.is_external_memory = 1;
+  cairo_surface_flush(s);
+  config.output.u.RGBA.rgba = cairo_image_surface_get_data(s);
+  config.output.u.RGBA.stride = cairo_image_surface_get_stride(s);
+  config.output.u.RGBA.size = std::size_t(cairo_image_surface_get_stride(s)) *
+                              std::size_t(cairo_image_surface_get_height(s));
+  const bool decoded = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK &&
+                       config.output.width == cairo_image_surface_get_width(s) &&
+                       config.output.height == cairo_image_surface_get_height(s);
+  WebPFreeDecBuffer(&config.output);
+  return decoded;
+}
+
+cairo_surface_t* finishBitmapPixels(cairo_surface_t* s) {
+  cairo_surface_mark_dirty(s);
+  return opaqueWhereItCan(s);
 }
 
 std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,

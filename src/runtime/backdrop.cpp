@@ -17,6 +17,7 @@ void drawRange(const Container& root, cairo_t* cr, DrawWalk& walk) {
   cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
   cairo_transform(cr, &m);
   walk.from = root.firstShown(cr, root.alpha(), walk.from, walk.to);
+  root.decodeAhead(cr, walk.from, walk.to);
   root.drawChildren(cr, root.alpha(), walk);
   cairo_restore(cr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "runtime/asset_decoding.h"
 #include "runtime/display_root.h"
@@ -29,12 +30,17 @@ Image::Image(std::shared_ptr<const std::vector<std::uint8_t>> stored, int width,
 
 Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);
+  if (prepared_) cairo_surface_destroy(prepared_);
 }
 
 cairo_surface_t* Image::surface() const {
   if (surface_ || failed_ || !stored_) return surface_;
+  return keep(decodeBitmapPixels(*stored_));
+}
+
+cairo_surface_t* Image::keep(cairo_surface_t* decoded) const {
   ++decodes_;
-  surface_ = decodeBitmapPixels(*stored_);
+  surface_ = decoded;
   if (surface_ && (cairo_image_surface_get_width(surface_) != width_ ||
                    cairo_image_surface_get_height(surface_) != height_)) {
     cairo_surface_destroy(surface_);
@@ -49,10 +55,31 @@ cairo_surface_t* Image::surface() const {
   return surface_;
 }
 
+bool Image::prepareDecode() const {
+  if (surface_ || prepared_ || failed_ || !stored_) return false;
+  prepared_ = bitmapPixelsFor(*stored_);
+  preparedOk_ = false;
+  return prepared_ != nullptr;
+}
+
+void Image::decodePrepared() const {
+  preparedOk_ = prepared_ && decodeBitmapInto(*stored_, prepared_);
+}
+
+void Image::finishDecode() const {
+  if (!prepared_) return;
+  cairo_surface_t* filled = std::exchange(prepared_, nullptr);
+  if (!preparedOk_) {
+    cairo_surface_destroy(filled);
+    filled = nullptr;
+  }
+  keep(filled ? finishBitmapPixels(filled) : nullptr);
+}
+
 std::size_t Image::heldBytes() const {
   std::size_t held = scaled_ ? scaled_->heldBytes() : 0;
-  if (surface_)
-    held += std::size_t(cairo_image_surface_get_stride(surface_)) * std::size_t(height_);
+  for (cairo_surface_t* s : {surface_, prepared_})
+    if (s) held += std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(height_);
   return held;
 }
 
@@ -257,9 +284,37 @@ Rect Container::localBounds() const {
   return r;
 }
 
+void Container::picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const {
+  for (auto& c : children_)
+    if (c->visible() && c->alpha() > 0) c->picturesDrawn(out);
+}
+
 void Container::draw(cairo_t* cr, double alpha) const {
   DrawWalk all{firstShown(cr, alpha, 0, SIZE_MAX)};
+  decodeAhead(cr, all.from, all.to);
   drawChildren(cr, alpha, all);
+}
+
+void Container::decodeAhead(cairo_t* cr, std::size_t from, std::size_t to) const {
+  PixelCache* cache = PixelCache::of(cr);
+  if (!cache) return;
+  std::vector<std::shared_ptr<const Image>> pictures;
+  DrawWalk walk{from, to};
+  findDrawn(walk, &pictures);
+  cache->decodeAhead(pictures);
+}
+
+// The same walk as drawChildren, noting what it would draw.
+void Container::findDrawn(DrawWalk& walk, std::vector<std::shared_ptr<const Image>>* out) const {
+  for (auto& c : children_) {
+    if (!c->visible() || c->alpha() <= 0) continue;
+    const std::size_t count = walk.at++;
+    if (count >= walk.to) return;
+    if (const auto* box = dynamic_cast<const Container*>(c.get()))
+      box->findDrawn(walk, out);
+    else if (count >= walk.from)
+      c->picturesDrawn(out);
+  }
 }
 
 std::size_t Container::firstShown(cairo_t* cr, double alpha, std::size_t from,
@@ -482,6 +537,10 @@ bool Bitmap::drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
   return at.kind == Landing::kPixels && blitOver(cr, at.pixels, at.x, at.y, alpha, under, covered);
 }
 
+void Bitmap::picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const {
+  if (image_) out->push_back(image_);
+}
+
 void Bitmap::drawScaled(cairo_t* cr, double alpha) const {
   cairo_surface_t* pixels = image_->surface();
   if (!pixels) return;
@@ -522,8 +581,16 @@ bool Button::hitsLocal(Point p) const {
   return up->hitsLocal(t.inverse().apply(p));
 }
 
+const DisplayPtr& Button::look() const {
+  return looks_[state_] ? looks_[state_] : looks_[0];
+}
+
+void Button::picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const {
+  if (look()) look()->picturesDrawn(out);
+}
+
 void Button::draw(cairo_t* cr, double alpha) const {
-  const DisplayPtr& look = looks_[state_] ? looks_[state_] : looks_[0];
+  const DisplayPtr& look = this->look();
   if (!look) return;
   cairo_save(cr);
   Affine t = look->localTransform();

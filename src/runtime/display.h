@@ -73,12 +73,24 @@ class Image {
   // How many times the stored file was decoded.
   int decodes() const { return decodes_; }
 
+  // Decoding on another thread, into pixels made on the drawing thread: prepareDecode()
+  // makes them (false when the image holds its pixels, has nothing to decode or decodes only
+  // on the drawing thread); decodePrepared() fills them, on any thread, allocating no
+  // pixels; finishDecode(), on the drawing thread again, keeps them, or tells of the failure
+  // as surface() does. A prepared image is finished before it is used.
+  bool prepareDecode() const;
+  void decodePrepared() const;
+  void finishDecode() const;
+
  private:
+  cairo_surface_t* keep(cairo_surface_t* decoded) const;  // decoded now, or null
   std::shared_ptr<const std::vector<std::uint8_t>> stored_;
   std::string name_;
   int width_, height_;
   mutable bool opaque_;
   mutable cairo_surface_t* surface_ = nullptr;
+  mutable cairo_surface_t* prepared_ = nullptr;  // made to decode into
+  mutable bool preparedOk_ = false;              // and filled
   mutable bool failed_ = false;
   mutable int decodes_ = 0;
   mutable std::unique_ptr<Image> scaled_;
@@ -151,6 +163,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const {
     return false;
   }
+  // Adds to `out` the pictures that draw() decodes when they hold no pixels (a container:
+  // those of everything it shows, covered or not).
+  virtual void picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const {}
 
   // Marks where the object stands as changed, shown or not (a few pixels wider, for ink that
   // strays past its box), on the tree's root. Changes made through this class's mutators
@@ -200,6 +215,7 @@ class Container : public DisplayObject {
   bool contains(const DisplayObject* o) const;
 
   Rect localBounds() const override;
+  void picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const override;
   // Draws the children, from the topmost one that hides all the rest on.
   void draw(cairo_t* cr, double alpha) const override;
   // Draws the children whose counts fall in the walk's range, moving the walk on past
@@ -209,6 +225,9 @@ class Container : public DisplayObject {
   // whole clip) from what comes before it; `from` when none does. `cr`'s matrix is at this
   // container's space, as for drawChildren.
   std::size_t firstShown(cairo_t* cr, double alpha, std::size_t from, std::size_t to) const;
+  // Decodes side by side, through the pixel cache of `cr`, the pictures that drawChildren
+  // would decode one by one for the objects counted in [from, to).
+  void decodeAhead(cairo_t* cr, std::size_t from, std::size_t to) const;
 
   // Visits every object shown below this container in drawing order, until `visit` says
   // false; returns false when it did.
@@ -221,6 +240,7 @@ class Container : public DisplayObject {
  private:
   void findCover(const cairo_matrix_t& m, double alpha, const int clip[4], DrawWalk& walk,
                  std::size_t* cover) const;
+  void findDrawn(DrawWalk& walk, std::vector<std::shared_ptr<const Image>>* out) const;
   std::vector<DisplayPtr> children_;
 };
 
@@ -233,6 +253,7 @@ class Bitmap : public DisplayObject {
   bool drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
                 cairo_rectangle_int_t* covered) const override;
   bool hides(const cairo_matrix_t& m, double alpha, const int clip[4]) const override;
+  void picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const override;
 
  private:
   void drawScaled(cairo_t* cr, double alpha) const;  // through the current matrix
@@ -250,8 +271,10 @@ class Button : public DisplayObject {
   Rect localBounds() const override;
   bool hitsLocal(Point p) const override;
   void draw(cairo_t* cr, double alpha) const override;
+  void picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const override;
 
  private:
+  const DisplayPtr& look() const;
   DisplayPtr looks_[3];
   Rect hit_;
   State state_ = kUp;

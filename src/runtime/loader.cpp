@@ -22,9 +22,9 @@ class Loader::Crew {
  public:
   explicit Crew(std::size_t helpers) : helpers_(helpers) {}
 
-  // A few assets decode faster in order than with helpers started for them.
-  void runAll(std::size_t count, const std::function<void(std::size_t)>& job) {
-    if (helpers_ == 0 || count < 4) return runInOrder(count, job);
+  // Fewer than `fewest` jobs run faster in order than with helpers started for them.
+  void runAll(std::size_t count, const std::function<void(std::size_t)>& job, std::size_t fewest) {
+    if (helpers_ == 0 || count < fewest) return runInOrder(count, job);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
       for (std::size_t k; (k = next++) < count;) job(k);
@@ -118,6 +118,10 @@ bool Loader::idle() const {
   return queue_.empty() && busy_ == 0 && results_.empty();
 }
 
+void Loader::runAll(std::size_t count, const std::function<void(std::size_t)>& job) {
+  crew_->runAll(count, job, 2);  // pictures: two already pay for a helper
+}
+
 void Loader::run() {
   for (;;) {
     std::pair<std::uint64_t, std::string> job;
@@ -167,7 +171,7 @@ void Loader::serve(Result& r) {
   const std::string full = (std::filesystem::path(appFolder_) / r.path).string();
   const std::int64_t stamp = stampOf(r.path);
   const RunAll runAll = [this](std::size_t count, const std::function<void(std::size_t)>& job) {
-    crew_->runAll(count, job);
+    crew_->runAll(count, job, 4);  // a few assets: most are small
   };
   r.data = readModuleFile(full, classes_, &r.error, runAll);
   if (!r.data && r.ticket != 0 && r.error == kOutOfMemory) {

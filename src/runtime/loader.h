@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,10 @@ class Loader {
   // Results that are ready; with `wait`, first waits until every request is done.
   std::vector<Result> take(bool wait);
   bool idle() const;
+  // Runs job(0) .. job(count - 1) side by side on helper threads of the kind that decode a
+  // module's assets, started for the call and joined before it returns: jobs as long as
+  // decoding a picture, two of them already worth a helper.
+  void runAll(std::size_t count, const std::function<void(std::size_t)>& job);
   // What the read-ahead holds now: modules and their decoded bytes (for tests).
   std::pair<std::size_t, std::size_t> readAhead() const;
 

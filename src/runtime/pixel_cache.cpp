@@ -41,6 +41,19 @@ void PixelCache::use(const std::shared_ptr<const Image>& image) {
   e.frame = frame_;
 }
 
+void PixelCache::decodeAhead(const std::vector<std::shared_ptr<const Image>>& pictures) {
+  std::vector<const Image*> prepared;
+  for (const auto& image : pictures) {
+    if (image->heldBytes() != 0) continue;
+    use(image);  // room first, as a draw makes it
+    if (image->prepareDecode()) prepared.push_back(image.get());
+  }
+  if (prepared.empty()) return;
+  (runAll_ ? runAll_ : RunAll(runInOrder))(prepared.size(),
+                                           [&](std::size_t k) { prepared[k]->decodePrepared(); });
+  for (const Image* image : prepared) image->finishDecode();
+}
+
 std::size_t PixelCache::heldBytes() const {
   std::size_t held = 0;
   for (auto& [key, e] : entries_)

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include "runtime/asset_decoding.h"
 
 namespace shici {
 
@@ -48,6 +51,10 @@ class PixelCache {
   static void lend(cairo_t* from, cairo_t* to);
 
   void use(const std::shared_ptr<const Image>& image);
+  // Notes `pictures`, about to be drawn, and decodes those that hold no pixels side by side
+  // on the threads lent here, into pixels made on this thread.
+  void decodeAhead(const std::vector<std::shared_ptr<const Image>>& pictures);
+  void lendThreads(RunAll runAll) { runAll_ = std::move(runAll); }
   // Decoded bytes that the images noted hold now.
   std::size_t heldBytes() const;
   void setBudget(std::size_t budget) { budget_ = budget; }
@@ -62,6 +69,7 @@ class PixelCache {
     std::uint64_t frame = 0;  // the last that drew it
   };
   std::size_t budget_;
+  RunAll runAll_;
   std::uint64_t frame_ = 0;
   std::unordered_map<const Image*, Entry> entries_;
 };

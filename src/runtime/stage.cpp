@@ -53,6 +53,11 @@ Stage::Stage(StageOptions options, const ClassRegistry& classes)
   root_->addChild(rootHost_);
   fonts_ = std::make_unique<text::FontLibrary>();
   loader_ = std::make_unique<Loader>(options_.appFolder, classes_);
+  // A frame's new pictures decode on the loader's helper threads.
+  root_->pixels().lendThreads(
+      [loader = loader_.get()](std::size_t count, const std::function<void(std::size_t)>& job) {
+        loader->runAll(count, job);
+      });
 }
 
 Stage::~Stage() {
@@ -60,6 +65,7 @@ Stage::~Stage() {
     Scope scope(*this);
     rootHost_->unloadAndStop();
   }
+  root_->pixels().lendThreads({});  // the root may outlive the loader
   loader_.reset();
   root_->removeAllChildren();
   rootHost_.reset();

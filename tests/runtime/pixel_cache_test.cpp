@@ -1,12 +1,13 @@
 // Pictures decode when first drawn and may be let go under the display root's budget: they
 // come back the same, are never decoded again on every frame, and what an opaque picture
-// wholly covers is not drawn at all.
+// wholly covers is not drawn at all. A frame's new pictures decode side by side.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "pack/stored_bitmap.h"
@@ -17,8 +18,9 @@
 namespace shici {
 namespace {
 
-// A w x h wash in `format` stored as lossless WebP, read back as a module's image is.
-std::shared_ptr<const Image> stored(int w, int h, cairo_format_t format, double r) {
+// A w x h wash in `format` stored as WebP (lossless or lossy).
+std::vector<std::uint8_t> washBytes(int w, int h, cairo_format_t format, double r,
+                                    bool lossless = true) {
   cairo_surface_t* s = cairo_image_surface_create(format, w, h);
   cairo_t* cr = cairo_create(s);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
@@ -28,9 +30,15 @@ std::shared_ptr<const Image> stored(int w, int h, cairo_format_t format, double 
   cairo_paint(cr);
   cairo_pattern_destroy(p);
   cairo_destroy(cr);
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(pack::encodeWebp(s, true, 0));
+  auto bytes = pack::encodeWebp(s, lossless, lossless ? 0 : 80);
   cairo_surface_destroy(s);
-  return storedBitmap(bytes, "test.webp");
+  return bytes;
+}
+
+// The same, read back as a module's image is.
+std::shared_ptr<const Image> stored(int w, int h, cairo_format_t format, double r) {
+  return storedBitmap(std::make_shared<const std::vector<std::uint8_t>>(washBytes(w, h, format, r)),
+                      "test.webp");
 }
 
 std::shared_ptr<Bitmap> placed(std::shared_ptr<const Image> image, double x, double y) {
@@ -161,6 +169,73 @@ TEST(PixelCache, WhatAnOpaquePictureCoversIsNotDrawn) {
         EXPECT_EQ(canvas.pixels(), alone.pixels()) << c.name;
       }
     }
+  }
+}
+
+TEST(PixelCache, AFrameDecodesItsNewPicturesSideBySide) {
+  // Beneath an opaque painting, a picture that is never drawn; above it, pictures with and
+  // without alpha, lossy and lossless, one inside a button's look, and one whose data is
+  // damaged past its header.
+  auto broken = washBytes(300, 200, CAIRO_FORMAT_ARGB32, 0.4);
+  for (std::size_t k = broken.size() / 2; k < broken.size() - 8; ++k) broken[k] ^= 0x5A;
+  const std::vector<std::uint8_t> files[] = {
+      washBytes(640, 480, CAIRO_FORMAT_RGB24, 0.1),
+      washBytes(kStageWidth, kStageHeight, CAIRO_FORMAT_RGB24, 0.5, false),
+      washBytes(500, 300, CAIRO_FORMAT_ARGB32, 0.9),
+      washBytes(400, 200, CAIRO_FORMAT_ARGB32, 0.7, false),
+      washBytes(200, 100, CAIRO_FORMAT_ARGB32, 0.3),
+      broken,
+  };
+  struct Tree {
+    std::shared_ptr<DisplayRoot> root = std::make_shared<DisplayRoot>();
+    std::vector<std::shared_ptr<const Image>> images;
+  };
+  const auto build = [&] {
+    Tree t;
+    for (const auto& f : files)
+      t.images.push_back(
+          storedBitmap(std::make_shared<const std::vector<std::uint8_t>>(f), "m.screen: broken"));
+    for (std::size_t k = 0; k < 4; ++k)
+      t.root->addChild(placed(t.images[k], 40.0 * (k != 1), 20.0 * (k != 1)));
+    auto look = std::make_shared<Container>();
+    look->addChild(placed(t.images[4], 0, 0));
+    auto button = std::make_shared<Button>(look, nullptr, nullptr, Rect{});
+    button->setPosition(700, 500);
+    t.root->addChild(button);
+    t.root->addChild(placed(t.images[5], 900, 600));
+    return t;
+  };
+  for (bool backdrop : {false, true}) {
+    const char* how = backdrop ? "through the backdrop" : "drawn whole";
+    Tree one = build(), ahead = build();
+    for (const auto& image : one.images) image->surface();  // one by one, as before
+    std::vector<std::size_t> batches;
+    ahead.root->pixels().lendThreads(
+        [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+          batches.push_back(count);
+          std::vector<std::jthread> crew;
+          for (std::size_t k = 0; k < count; ++k) crew.emplace_back(job, k);
+        });
+    one.root->useBackdrop(backdrop);
+    ahead.root->useBackdrop(backdrop);
+    Canvas byOne, byAhead;
+    byOne.draw(*one.root);
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 2; ++frame) {
+      ahead.root->markAllChanged();
+      byAhead.draw(*ahead.root);
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(byAhead.pixels(), byOne.pixels()) << how;
+    EXPECT_EQ(batches, std::vector<std::size_t>{5})
+        << how << ": all in one go, the covered one not";
+    EXPECT_EQ(ahead.images[0]->decodes(), 0) << how;
+    for (std::size_t k = 1; k < ahead.images.size(); ++k) {
+      EXPECT_EQ(ahead.images[k]->decodes(), 1) << how << ", picture " << k;
+      EXPECT_EQ(ahead.images[k]->opaque(), one.images[k]->opaque()) << how << ", picture " << k;
+      EXPECT_EQ(ahead.images[k]->heldBytes(), one.images[k]->heldBytes()) << how;
+    }
+    EXPECT_EQ(told, "shici: m.screen: broken does not decode; it is not shown\n") << how;
   }
 }
 
