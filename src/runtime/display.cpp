@@ -83,7 +83,15 @@ std::size_t Image::heldBytes() const {
   return held;
 }
 
+bool Image::enlargeStraight(int w, int h) const {
+  if (scaled_ && scaled_->width() == w && scaled_->height() == h) return false;
+  if (straightW_ == w && straightH_ == h) return false;
+  straightW_ = w, straightH_ = h;
+  return true;
+}
+
 void Image::dropPixels() const {
+  straightW_ = straightH_ = 0;
   scaled_.reset();
   if (!stored_ || !surface_) return;
   cairo_surface_destroy(surface_);
@@ -469,9 +477,14 @@ Landing land(const Image& image, const cairo_matrix_t& m) {
   }
   if (w <= 0 || h <= 0) return at;
   const double x = std::round(m.x0), y = std::round(m.y0);
-  const Image* source = sameSize(image, w, h) ? &image : image.scaledTo(w, h);
-  if (!source && std::abs(x) <= 1e6 && std::abs(y) <= 1e6 &&
-      enlargesWhole(image, m, &at.fx, &at.fy)) {
+  const bool whole =
+      std::abs(x) <= 1e6 && std::abs(y) <= 1e6 && enlargesWhole(image, m, &at.fx, &at.fy);
+  const Image* source = nullptr;
+  if (sameSize(image, w, h))
+    source = &image;
+  else if (!whole || !image.enlargeStraight(w, h))
+    source = image.scaledTo(w, h);
+  if (!source && whole) {
     at.pixels = image.surface();
     if (at.pixels) at.kind = Landing::kEnlarged;
     at.x = int(x), at.y = int(y);

@@ -65,6 +65,10 @@ class Image {
   // every bitmap that shows it. Null when the copy would be more than four times the
   // image: that is drawn scaled instead.
   const Image* scaledTo(int w, int h) const;
+  // Whether a draw at w x h by whole factors had better enlarge straight onto its target
+  // than make that copy: the first draw at a size does (a picture drawn once, into a kept
+  // backdrop, never needs the copy); a picture drawn there again gets it.
+  bool enlargeStraight(int w, int h) const;
 
   // Decoded bytes held now, the scaled copy included.
   std::size_t heldBytes() const;
@@ -94,6 +98,7 @@ class Image {
   mutable bool failed_ = false;
   mutable int decodes_ = 0;
   mutable std::unique_ptr<Image> scaled_;
+  mutable int straightW_ = 0, straightH_ = 0;  // the size last enlarged straight
 };
 
 // A click as its handler sees it: `control` is the object the handler was wired to, which
