@@ -301,6 +301,8 @@ bool decodeBitmapInto(const std::vector<std::uint8_t>& bytes, cairo_surface_t* s
   config.output.colorspace = alpha ? MODE_Argb : MODE_ARGB;
 #endif
   config.output.is_external_memory = 1;
+  // A lossy painting filters its rows on a second thread, ended when the decode returns.
+  config.options.use_threads = 1;
   cairo_surface_flush(s);
   config.output.u.RGBA.rgba = cairo_image_surface_get_data(s);
   config.output.u.RGBA.stride = cairo_image_surface_get_stride(s);
