@@ -30,10 +30,12 @@ struct PngReader {
 
 // A bitmap without transparency is kept without an alpha channel, so that drawing it is a
 // plain copy rather than a blend.
-cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s) {
+cairo_surface_t* opaqueWhereItCan(cairo_surface_t* s, PixelPool* pool = nullptr) {
   if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 || !fullyOpaque(s)) return s;
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  // Painted whole with SOURCE: a pool's uncleared pixels do.
+  cairo_surface_t* opaque = pool ? pool->make(CAIRO_FORMAT_RGB24, w, h)
+                                 : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(opaque);
   cairo_set_source_surface(cr, s, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -243,14 +245,14 @@ cairo_surface_t* pngPixels(const std::vector<std::uint8_t>& bytes) {
   return opaqueWhereItCan(s);
 }
 
-cairo_surface_t* webpPixels(const std::vector<std::uint8_t>& bytes) {
-  cairo_surface_t* s = bitmapPixelsFor(bytes);
+cairo_surface_t* webpPixels(const std::vector<std::uint8_t>& bytes, PixelPool* pool = nullptr) {
+  cairo_surface_t* s = bitmapPixelsFor(bytes, pool);
   if (!s) return nullptr;
   if (!decodeBitmapInto(bytes, s)) {
     cairo_surface_destroy(s);
     return nullptr;
   }
-  return finishBitmapPixels(s);
+  return finishBitmapPixels(s, pool);
 }
 
 std::shared_ptr<const Image> imageOf(cairo_surface_t* s) {
@@ -271,18 +273,19 @@ std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes
   return imageOf(decodeBitmapPixels(bytes));
 }
 
-cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes) {
-  return isWebp(bytes) ? webpPixels(bytes) : pngPixels(bytes);
+cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes, PixelPool* pool) {
+  return isWebp(bytes) ? webpPixels(bytes, pool) : pngPixels(bytes);
 }
 
-cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes) {
+cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes, PixelPool* pool) {
   WebPBitstreamFeatures features;
   if (!isWebp(bytes) || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
       features.has_animation || features.width <= 0 || features.height <= 0)
     return nullptr;
-  cairo_surface_t* s =
-      cairo_image_surface_create(features.has_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                 features.width, features.height);
+  // The decoder writes every pixel: a pool's uncleared memory does.
+  const cairo_format_t format = features.has_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  cairo_surface_t* s = pool ? pool->make(format, features.width, features.height)
+                            : cairo_image_surface_create(format, features.width, features.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -315,9 +318,9 @@ bool decodeBitmapInto(const std::vector<std::uint8_t>& bytes, cairo_surface_t* s
   return decoded;
 }
 
-cairo_surface_t* finishBitmapPixels(cairo_surface_t* s) {
+cairo_surface_t* finishBitmapPixels(cairo_surface_t* s, PixelPool* pool) {
   cairo_surface_mark_dirty(s);
-  return opaqueWhereItCan(s);
+  return opaqueWhereItCan(s, pool);
 }
 
 std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "runtime/pixel_pool.h"
 #include "runtime/sound.h"
 
 namespace shici {
@@ -52,17 +53,20 @@ std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
 std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes);
 // A bitmap asset, PNG or WebP as its first bytes say; an opaque one without alpha.
 std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes);
-// The same pixels as a new surface that the caller owns; null when they do not decode.
-cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes);
+// The same pixels as a new surface that the caller owns; null when they do not decode. With
+// a pool, a WebP's pixels are made in its memory.
+cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes,
+                                    PixelPool* pool = nullptr);
 // The same in three steps, for decoding on other threads into pixels made on this one:
 // bitmapPixelsFor() makes a surface of the size and format the file's header gives, null
 // when it is not a still WebP (a PNG decodes through cairo's reader, which makes its own);
 // decodeBitmapInto() fills it, on any thread, allocating no pixels; false when the file does
 // not decode. finishBitmapPixels() takes the filled surface back and gives the one to keep
-// (without alpha when nothing of it is transparent).
-cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes);
+// (without alpha when nothing of it is transparent). With a pool, both make their surfaces
+// in its memory.
+cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes, PixelPool* pool = nullptr);
 bool decodeBitmapInto(const std::vector<std::uint8_t>& bytes, cairo_surface_t* pixels);
-cairo_surface_t* finishBitmapPixels(cairo_surface_t* pixels);
+cairo_surface_t* finishBitmapPixels(cairo_surface_t* pixels, PixelPool* pool = nullptr);
 // An image of a stored PNG or WebP, decoded at its first use: null when its header or the
 // layout of its chunks is broken (a file cut short among them).
 std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,

@@ -8,6 +8,7 @@
 #include "runtime/display_root.h"
 #include "runtime/pixel_blit.h"
 #include "runtime/pixel_cache.h"
+#include "runtime/pixel_pool.h"
 #include "runtime/pixel_scale.h"
 
 namespace shici {
@@ -33,9 +34,9 @@ Image::~Image() {
   if (prepared_) cairo_surface_destroy(prepared_);
 }
 
-cairo_surface_t* Image::surface() const {
+cairo_surface_t* Image::surface(PixelPool* pool) const {
   if (surface_ || failed_ || !stored_) return surface_;
-  return keep(decodeBitmapPixels(*stored_));
+  return keep(decodeBitmapPixels(*stored_, pool));
 }
 
 cairo_surface_t* Image::keep(cairo_surface_t* decoded) const {
@@ -55,9 +56,9 @@ cairo_surface_t* Image::keep(cairo_surface_t* decoded) const {
   return surface_;
 }
 
-bool Image::prepareDecode() const {
+bool Image::prepareDecode(PixelPool* pool) const {
   if (surface_ || prepared_ || failed_ || !stored_) return false;
-  prepared_ = bitmapPixelsFor(*stored_);
+  prepared_ = bitmapPixelsFor(*stored_, pool);
   preparedOk_ = false;
   return prepared_ != nullptr;
 }
@@ -66,14 +67,14 @@ void Image::decodePrepared() const {
   preparedOk_ = prepared_ && decodeBitmapInto(*stored_, prepared_);
 }
 
-void Image::finishDecode() const {
+void Image::finishDecode(PixelPool* pool) const {
   if (!prepared_) return;
   cairo_surface_t* filled = std::exchange(prepared_, nullptr);
   if (!preparedOk_) {
     cairo_surface_destroy(filled);
     filled = nullptr;
   }
-  keep(filled ? finishBitmapPixels(filled) : nullptr);
+  keep(filled ? finishBitmapPixels(filled, pool) : nullptr);
 }
 
 std::size_t Image::heldBytes() const {
@@ -98,13 +99,16 @@ void Image::dropPixels() const {
   surface_ = nullptr;
 }
 
-const Image* Image::scaledTo(int w, int h) const {
+const Image* Image::scaledTo(int w, int h, PixelPool* pool) const {
   if (double(w) * h > 4.0 * width() * height()) return nullptr;
-  cairo_surface_t* source = surface();
+  cairo_surface_t* source = surface(pool);
   if (!source) return nullptr;
   if (!scaled_ || scaled_->width() != w || scaled_->height() != h) {
     scaled_.reset();
-    cairo_surface_t* s = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
+    // Every pixel is written below (the paint with SOURCE and padded edges): a pool's
+    // uncleared pixels do.
+    const cairo_format_t format = cairo_image_surface_get_format(source);
+    cairo_surface_t* s = pool ? pool->make(format, w, h) : cairo_image_surface_create(format, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(s);
       return nullptr;
@@ -120,6 +124,7 @@ const Image* Image::scaledTo(int w, int h) const {
       cairo_set_source_surface(sc, source, 0, 0);
       cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_GOOD);
       cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+      cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
       cairo_paint(sc);
       cairo_destroy(sc);
     }
@@ -468,7 +473,8 @@ bool enlargesWhole(const Image& image, const cairo_matrix_t& m, int* fx, int* fy
          wholeFactors(*fx, *fy) && image.width() > 0 && image.height() > 0;
 }
 
-Landing land(const Image& image, const cairo_matrix_t& m) {
+// Pixels decoded or copied for it are made in `pool`'s memory when given.
+Landing land(const Image& image, const cairo_matrix_t& m, PixelPool* pool) {
   Landing at;
   int w = 0, h = 0;
   if (!upright(image, m, &w, &h)) {
@@ -483,9 +489,9 @@ Landing land(const Image& image, const cairo_matrix_t& m) {
   if (sameSize(image, w, h))
     source = &image;
   else if (!whole || !image.enlargeStraight(w, h))
-    source = image.scaledTo(w, h);
+    source = image.scaledTo(w, h, pool);
   if (!source && whole) {
-    at.pixels = image.surface();
+    at.pixels = image.surface(pool);
     if (at.pixels) at.kind = Landing::kEnlarged;
     at.x = int(x), at.y = int(y);
     return at;
@@ -494,7 +500,7 @@ Landing land(const Image& image, const cairo_matrix_t& m) {
     at.kind = Landing::kScaled;
     return at;
   }
-  at.pixels = source->surface();
+  at.pixels = source->surface(pool);
   if (at.pixels) at.kind = Landing::kPixels;
   at.x = int(x), at.y = int(y);
   return at;
@@ -513,12 +519,20 @@ bool Bitmap::hides(const cairo_matrix_t& m, double alpha, const int clip[4]) con
   return x <= clip[0] && y <= clip[1] && x + w >= clip[2] && y + h >= clip[3];
 }
 
+namespace {
+// The memory a draw on `cr` makes pixels in: its frame's pool, if any.
+PixelPool* poolOf(cairo_t* cr) {
+  PixelCache* pixels = PixelCache::of(cr);
+  return pixels ? &pixels->pool() : nullptr;
+}
+}  // namespace
+
 void Bitmap::draw(cairo_t* cr, double alpha) const {
   if (!image_) return;
   if (PixelCache* pixels = PixelCache::of(cr)) pixels->use(image_);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const Landing at = land(*image_, m);
+  const Landing at = land(*image_, m, poolOf(cr));
   if (at.kind == Landing::kEnlarged &&
       paintEnlarged(cr, at.pixels, at.fx, at.fy, at.x, at.y, alpha))
     return;
@@ -546,7 +560,7 @@ bool Bitmap::drawOver(cairo_t* cr, double alpha, cairo_surface_t* under,
   if (PixelCache* pixels = PixelCache::of(cr)) pixels->use(image_);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const Landing at = land(*image_, m);
+  const Landing at = land(*image_, m, poolOf(cr));
   return at.kind == Landing::kPixels && blitOver(cr, at.pixels, at.x, at.y, alpha, under, covered);
 }
 
@@ -555,7 +569,7 @@ void Bitmap::picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const
 }
 
 void Bitmap::drawScaled(cairo_t* cr, double alpha) const {
-  cairo_surface_t* pixels = image_->surface();
+  cairo_surface_t* pixels = image_->surface(poolOf(cr));
   if (!pixels) return;
   cairo_set_source_surface(cr, pixels, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);

@@ -20,6 +20,8 @@
 
 namespace shici {
 
+class PixelPool;
+
 class Container;
 class DisplayRoot;
 class Module;
@@ -55,16 +57,17 @@ class Image {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The pixels, decoded now when they are not held; null when they do not decode.
-  cairo_surface_t* surface() const;
+  // The pixels, decoded now when they are not held (in `pool`'s memory when given); null
+  // when they do not decode.
+  cairo_surface_t* surface(PixelPool* pool = nullptr) const;
   // Whether every pixel is fully opaque, as far as is known without decoding.
   bool opaque() const { return opaque_; }
   // Alpha (0..255) of the pixel at (x, y), 0 outside the image.
   int alphaAt(int x, int y) const;
   // The image resampled to w x h, kept while that size holds; one copy an image, shared by
   // every bitmap that shows it. Null when the copy would be more than four times the
-  // image: that is drawn scaled instead.
-  const Image* scaledTo(int w, int h) const;
+  // image: that is drawn scaled instead. Made in `pool`'s memory when given.
+  const Image* scaledTo(int w, int h, PixelPool* pool = nullptr) const;
   // Whether a draw at w x h by whole factors had better enlarge straight onto its target
   // than make that copy: the first draw at a size does (a picture drawn once, into a kept
   // backdrop, never needs the copy); a picture drawn there again gets it.
@@ -81,10 +84,11 @@ class Image {
   // makes them (false when the image holds its pixels, has nothing to decode or decodes only
   // on the drawing thread); decodePrepared() fills them, on any thread, allocating no
   // pixels; finishDecode(), on the drawing thread again, keeps them, or tells of the failure
-  // as surface() does. A prepared image is finished before it is used.
-  bool prepareDecode() const;
+  // as surface() does. A prepared image is finished before it is used. Pixels are made in
+  // `pool`'s memory when given.
+  bool prepareDecode(PixelPool* pool = nullptr) const;
   void decodePrepared() const;
-  void finishDecode() const;
+  void finishDecode(PixelPool* pool = nullptr) const;
 
  private:
   cairo_surface_t* keep(cairo_surface_t* decoded) const;  // decoded now, or null

@@ -21,7 +21,8 @@ PixelCache::Frame::Frame(PixelCache& cache, cairo_t* cr) : cache_(cache), cr_(cr
 
 PixelCache::Frame::~Frame() {
   cairo_set_user_data(cr_, &kCacheKey, nullptr, nullptr);
-  cache_.shed(0);
+  const std::size_t held = cache_.shed(0);
+  cache_.pool_.keepAtMost(held < cache_.budget_ ? cache_.budget_ - held : 0);
 }
 
 PixelCache* PixelCache::of(cairo_t* cr) {
@@ -46,12 +47,12 @@ void PixelCache::decodeAhead(const std::vector<std::shared_ptr<const Image>>& pi
   for (const auto& image : pictures) {
     if (image->heldBytes() != 0) continue;
     use(image);  // room first, as a draw makes it
-    if (image->prepareDecode()) prepared.push_back(image.get());
+    if (image->prepareDecode(&pool_)) prepared.push_back(image.get());
   }
   if (prepared.empty()) return;
   (runAll_ ? runAll_ : RunAll(runInOrder))(prepared.size(),
                                            [&](std::size_t k) { prepared[k]->decodePrepared(); });
-  for (const Image* image : prepared) image->finishDecode();
+  for (const Image* image : prepared) image->finishDecode(&pool_);
 }
 
 std::size_t PixelCache::heldBytes() const {
@@ -61,7 +62,7 @@ std::size_t PixelCache::heldBytes() const {
   return held;
 }
 
-void PixelCache::shed(std::size_t need) {
+std::size_t PixelCache::shed(std::size_t need) {
   std::size_t held = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
     auto image = it->second.image.lock();
@@ -73,7 +74,7 @@ void PixelCache::shed(std::size_t need) {
     held += bytes;
     ++it;
   }
-  if (held + need <= budget_) return;
+  if (held + need <= budget_) return held;
   std::vector<std::pair<std::uint64_t, std::shared_ptr<const Image>>> old;
   for (auto& [key, e] : entries_)
     if (e.frame != frame_)
@@ -87,9 +88,10 @@ void PixelCache::shed(std::size_t need) {
     if (image->heldBytes() == 0) entries_.erase(image.get());
   }
 #ifdef __GLIBC__
-  // Pixels come and go in large blocks; hand the pages of those let go back at once.
+  // Pixels too small for the pool come and go in blocks too; hand their pages back.
   malloc_trim(0);
 #endif
+  return held;
 }
 
 }  // namespace shici

@@ -5,6 +5,9 @@
 // the budget, those of the image drawn longest ago are let go (never those of one drawn in
 // this frame), to be decoded again when it is next drawn. Images that stay under a picture that
 // covers them are not drawn, so they are the first to go.
+//
+// The memory of pixels let go stays in the cache's pool for the pictures decoded next, so that
+// what the cache holds and what its pool keeps together stay within the budget after a frame.
 
 #include <cairo.h>
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "runtime/asset_decoding.h"
+#include "runtime/pixel_pool.h"
 
 namespace shici {
 
@@ -26,7 +30,7 @@ class PixelCache {
   // main menu under that have all been drawn.
   static constexpr std::size_t kDefaultBudget = 24u << 20;
 
-  explicit PixelCache(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+  explicit PixelCache(std::size_t budget = kDefaultBudget) : budget_(budget), pool_(budget) {}
   PixelCache(const PixelCache&) = delete;
   PixelCache& operator=(const PixelCache&) = delete;
 
@@ -57,18 +61,25 @@ class PixelCache {
   void lendThreads(RunAll runAll) { runAll_ = std::move(runAll); }
   // Decoded bytes that the images noted hold now.
   std::size_t heldBytes() const;
-  void setBudget(std::size_t budget) { budget_ = budget; }
+  void setBudget(std::size_t budget) {
+    budget_ = budget;
+    pool_.setLimit(budget);
+  }
+  // Where the pixels drawn through this cache are made.
+  PixelPool& pool() { return pool_; }
 
  private:
   // Lets the pixels of images drawn before this frame go, longest ago first, until those
-  // held and `need` bytes more fit the budget (or none is left to go).
-  void shed(std::size_t need);
+  // held and `need` bytes more fit the budget (or none is left to go). Gives what is held
+  // then.
+  std::size_t shed(std::size_t need);
 
   struct Entry {
     std::weak_ptr<const Image> image;
     std::uint64_t frame = 0;  // the last that drew it
   };
   std::size_t budget_;
+  PixelPool pool_;
   RunAll runAll_;
   std::uint64_t frame_ = 0;
   std::unordered_map<const Image*, Entry> entries_;

@@ -111,6 +111,48 @@ TEST(PixelCache, PicturesLetGoComeBackPixelIdentical) {
   EXPECT_EQ(canvas.pixels(), shown);
 }
 
+// With room for one picture, the next decodes into the memory of the one let go, and both
+// come back as they first showed: old pixels in reused memory never show through.
+TEST(PixelCache, PicturesDecodeIntoTheMemoryOfThoseLetGo) {
+  struct Case {
+    const char* what;
+    cairo_format_t format;
+    bool lossless;
+  };
+  const Case cases[] = {{"lossless with alpha", CAIRO_FORMAT_ARGB32, true},
+                        {"lossy, opaque", CAIRO_FORMAT_RGB24, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<DisplayRoot>();
+    const std::size_t one = std::size_t(720) * 400 * 4;
+    root->pixels().setBudget(one + one / 2);
+    auto image = [&](double r) {
+      return storedBitmap(std::make_shared<const std::vector<std::uint8_t>>(
+                              washBytes(720, 400, c.format, r, c.lossless)),
+                          "test.webp");
+    };
+    const auto first = image(0.9), second = image(0.1);
+    auto a = placed(first, 40, 30), b = placed(second, 40, 30);
+    Canvas canvas;
+    std::vector<std::vector<std::uint8_t>> shown;
+    const unsigned char* firstMemory = nullptr;
+    for (auto* drawn : {&a, &b, &a, &b}) {
+      root->removeChild(a.get());
+      root->removeChild(b.get());
+      root->addChild(*drawn);
+      canvas.draw(*root);
+      shown.push_back(canvas.pixels());
+      if (!firstMemory) firstMemory = cairo_image_surface_get_data(first->surface());
+    }
+    EXPECT_EQ(cairo_image_surface_get_data(second->surface()), firstMemory);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(shown[3], shown[1]);
+    EXPECT_EQ(first->decodes(), 2);
+    EXPECT_LE(root->pixels().heldBytes() + root->pixels().pool().kept(), one + one / 2);
+  }
+}
+
 TEST(PixelCache, PicturesUnderTheBackdropAreNotDecodedEveryFrame) {
   auto root = std::make_shared<DisplayRoot>();
   root->pixels().setBudget(0);
