@@ -27,6 +27,17 @@ void drawRange(const Container& root, cairo_t* cr, std::size_t from, std::size_t
   drawRange(root, cr, walk);
 }
 
+// The last object after `from` that hides all `cr` shows of the stage, else `from`.
+std::size_t lastCover(const Container& root, cairo_t* cr, std::size_t from) {
+  cairo_save(cr);
+  Affine t = root.localTransform();
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(cr, &m);
+  const std::size_t cover = root.firstShown(cr, root.alpha(), from, SIZE_MAX);
+  cairo_restore(cr);
+  return cover;
+}
+
 bool whole(double v) {
   return std::abs(v - std::round(v)) < 1e-6;
 }
@@ -48,6 +59,7 @@ Backdrop::~Backdrop() {
 void Backdrop::clear() {
   if (picture_) cairo_surface_destroy(picture_);
   picture_ = nullptr;
+  whole_ = false;
   drawn_.clear();
   drawn_.shrink_to_fit();
 }
@@ -98,13 +110,29 @@ bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
   if (still == SIZE_MAX) still = shown.size();
   lastFrame_ = changes;
 
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
+  cairo_clip(cr);
+
   // How many objects of the picture are still there, in order, as they were drawn.
   std::size_t kept = 0;
-  const bool same = picture_ && key == key_ && everything == everything_;
+  const bool same = picture_ && whole_ && key == key_ && everything == everything_;
   if (same) {
     while (kept < drawn_.size() && kept < shown.size() && drawn_[kept] == shown[kept] &&
            shown[kept]->changedAt() <= drawnAt_)
       ++kept;
+  }
+  // An object that stood still for no frame yet hides all this frame shows (a screen that
+  // just opened over the one before): neither the picture nor what it would hold is drawn.
+  // What it would grow by joins it at a frame that shows it.
+  if (still > 0 && still < shown.size() && lastCover(root, cr, still - 1) >= still) {
+    if (!same || kept < drawn_.size()) {
+      drawn_.clear();
+      whole_ = false;  // drawn again from the paper up when next shown
+    }
+    drawRange(root, cr, drawn_.size(), SIZE_MAX);
+    cairo_restore(cr);
+    return true;
   }
   if (!same || kept < drawn_.size()) {
     // Drawn again from the paper up.
@@ -113,11 +141,13 @@ bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
       picture_ = cairo_image_surface_create(key.format, key.width, key.height);
       if (cairo_surface_status(picture_) != CAIRO_STATUS_SUCCESS) {
         clear();
+        cairo_restore(cr);
         return false;
       }
     }
     key_ = key;
     everything_ = everything;
+    whole_ = true;
     drawn_.clear();
     kept = 0;
     cairo_t* pc = cairo_create(picture_);
@@ -139,9 +169,6 @@ bool Backdrop::render(const Container& root, cairo_t* cr, std::uint64_t changes,
     drawnAt_ = changes;
   }
 
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
-  cairo_clip(cr);
   // The first object after the picture is drawn straight over it where it can be (a bitmap
   // at whole pixels): the picture is then copied only around it, not copied and read again.
   DrawWalk first{drawn_.size(), SIZE_MAX};

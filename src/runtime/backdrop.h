@@ -45,6 +45,7 @@ class Backdrop {
   void copyTo(cairo_t* cr, const int box[4], const cairo_rectangle_int_t* hole) const;
 
   cairo_surface_t* picture_ = nullptr;
+  bool whole_ = false;  // the picture holds the paper and the objects drawn
   Key key_;
   std::vector<const DisplayObject*> drawn_;  // the objects in the picture, in drawing order
   std::uint64_t drawnAt_ = 0;                // the count of changes when they last grew

@@ -30,10 +30,12 @@ class Swatch final : public DisplayObject {
   explicit Swatch(const double& shade) : shade_(shade) {}
   Rect localBounds() const override { return {0, 0, 300, 200}; }
   void draw(cairo_t* cr, double alpha) const override {
+    ++draws;
     cairo_set_source_rgba(cr, shade_, 0.1, 0.6, alpha);
     cairo_rectangle(cr, 0, 0, 300, 200);
     cairo_fill(cr);
   }
+  mutable int draws = 0;
 
  private:
   const double& shade_;
@@ -120,6 +122,51 @@ TEST(Backdrop, RedrawsEqualDrawingEveryObject) {
         ASSERT_TRUE(kept.same(whole)) << c.name << ", frame " << frame << ", at " << size.w;
       }
     }
+  }
+}
+
+// A screen that opens over the whole stage, opaque, in the frame where something under it
+// changes: nothing under it is drawn, and what shows when it goes at once is not stale.
+TEST(Backdrop, WhatANewCoverHidesIsNotDrawn) {
+  const struct {
+    int w, h;
+    double scale;
+  } sizes[] = {{kStageWidth, kStageHeight, 1}, {1280, 720, 2.0 / 3}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.w);
+    Tree t;
+    DisplayRoot& root = *t.root;
+    Canvas kept(size.w, size.h, size.scale), whole(size.w, size.h, size.scale);
+    auto frame = [&](const char* what) {
+      root.useBackdrop(true);
+      kept.draw(root);
+      root.useBackdrop(false);
+      const int draws = t.swatch->draws;
+      whole.draw(root);
+      t.swatch->draws = draws;  // only the draws through the backdrop count
+      EXPECT_TRUE(kept.same(whole)) << what;
+    };
+    frame("first");
+
+    cairo_surface_t* paper = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+    cairo_t* cr = cairo_create(paper);
+    cairo_set_source_rgb(cr, 0.9, 0.85, 0.7);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    auto cover = std::make_shared<Bitmap>(std::make_shared<Image>(paper));
+    t.top->setPosition(1500, 900);
+    frame("the top stands clear of the rest");
+    frame("standing");
+    const int before = t.swatch->draws;
+    t.top->setPosition(1400, 800);
+    root.addChild(cover);
+    frame("the cover comes as an object under it moves");
+    EXPECT_EQ(t.swatch->draws, before) << "hidden under the cover";
+
+    root.removeChild(cover.get());
+    frame("the cover goes at once");
+    frame("standing again");
+    EXPECT_GT(t.swatch->draws, before);
   }
 }
 
