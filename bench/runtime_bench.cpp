@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -192,6 +193,32 @@ void BM_PaperOverTheStage(benchmark::State& state) {
   cairo_surface_destroy(paper);
 }
 BENCHMARK(BM_PaperOverTheStage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 960 x 540 scene enlarged twice over the whole stage at opacity 0.2 (argument 20) or
+// fully (100), as a screen fading in over the paper draws it.
+void BM_SceneOverTheStage(benchmark::State& state) {
+  cairo_surface_t* scene = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 960, 540);
+  cairo_surface_flush(scene);
+  std::mt19937 rng(5);
+  for (int y = 0; y < 540; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(scene) +
+                                                 y * cairo_image_surface_get_stride(scene));
+    for (int x = 0; x < 960; ++x) row[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+  }
+  cairo_surface_mark_dirty(scene);
+  cairo_surface_t* frame =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kStageWidth, kStageHeight);
+  cairo_t* cr = cairo_create(frame);
+  const double alpha = double(state.range(0)) / 100;
+  for (auto _ : state) {
+    paintEnlarged(cr, scene, 2, 2, 0, 0, alpha);
+    cairo_surface_flush(frame);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(frame);
+  cairo_surface_destroy(scene);
+}
+BENCHMARK(BM_SceneOverTheStage)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_LoadToReadyOf5MBModule(benchmark::State& state) {
   std::size_t bytes = 0;
