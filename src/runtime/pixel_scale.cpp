@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runtime/pixel_blit.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SHICI_SCALE_AVX2 1
+#endif
 
 namespace shici {
 namespace {
@@ -48,10 +55,10 @@ std::uint32_t gather(std::uint64_t x) {
 }
 
 // One picture row across the enlarged columns: each byte (a * (256 - w) + b * w + 128) >> 8.
-void widenRow(const unsigned char* row, const std::vector<Tap>& columns, unsigned char* out) {
+void widenRow(const unsigned char* row, const Tap* columns, std::size_t count, unsigned char* out) {
   const auto* in = reinterpret_cast<const std::uint32_t*>(row);
   auto* px = reinterpret_cast<std::uint32_t*>(out);
-  for (std::size_t c = 0; c < columns.size(); ++c) {
+  for (std::size_t c = 0; c < count; ++c) {
     const Tap& t = columns[c];
     const std::uint64_t wb = t.weight, wa = 256 - wb;
     px[c] =
@@ -68,7 +75,210 @@ void blendRows(const unsigned char* a, const unsigned char* b, unsigned wb, std:
         static_cast<std::uint16_t>(a[i] * wa16 + b[i] * wb16 + 128) >> 8);
 }
 
+// Eight enlarged columns made from the eight picture pixels from `base` on: for each column
+// the places of its two pixels among those eight, and its weight in the sixteen-bit lanes of
+// its bytes, in the order the lanes have when the pixels are unpacked to them (pixels 0, 1,
+// 4 and 5 in the low unpacking, 2, 3, 6 and 7 in the high one).
+struct Block {
+  std::int32_t first[8], second[8];
+  std::uint16_t low[16], high[16];
+  int base;    // picture pixel
+  int column;  // the first of the eight, within the part
+};
+
+// The eight columns from `column` on as a block, when their pixels lie within eight of the
+// row's `width`.
+bool blockOf(const Tap* columns, int column, int width, Block* b) {
+  if (width < 8) return false;
+  b->base = std::min(columns[column].first, width - 8);
+  b->column = column;
+  for (int k = 0; k < 8; ++k) {
+    const Tap& t = columns[column + k];
+    b->first[k] = t.first - b->base;
+    b->second[k] = t.second - b->base;
+    if (b->first[k] < 0 || b->first[k] > 7 || b->second[k] < 0 || b->second[k] > 7) return false;
+    std::uint16_t* lanes = (k & 2) ? b->high : b->low;
+    const int at = (k & 4 ? 8 : 0) + (k & 1 ? 4 : 0);
+    std::fill(lanes + at, lanes + at + 4, static_cast<std::uint16_t>(t.weight));
+  }
+  return true;
+}
+
+#if SHICI_SCALE_AVX2
+
+// Sixteen bytes at sixteen bits, (a (256 - w) + b w + 128) >> 8 each. The sum is below 2^16,
+// so it comes out right computed modulo 2^16: a << 8 plus the low half of (b - a) w.
+__attribute__((target("avx2"))) inline __m256i mix(__m256i a, __m256i b, __m256i w) {
+  const __m256i t =
+      _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i load(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// widenRow, eight columns an instruction: each block's pixels loaded at once and put in
+// place by two permutes.
+__attribute__((target("avx2"))) void widenRowAvx2(const unsigned char* row, const Block* blocks,
+                                                  std::size_t count, unsigned char* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Block& k = blocks[i];
+    const __m256i pixels = load(row + 4 * static_cast<std::ptrdiff_t>(k.base));
+    const __m256i a = _mm256_permutevar8x32_epi32(pixels, load(k.first));
+    const __m256i b = _mm256_permutevar8x32_epi32(pixels, load(k.second));
+    const __m256i low =
+        mix(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), load(k.low));
+    const __m256i high =
+        mix(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), load(k.high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * static_cast<std::ptrdiff_t>(k.column)),
+                        _mm256_packus_epi16(low, high));
+  }
+}
+
+// blendRows, thirty-two bytes an instruction; a row's last bytes are its last thirty-two,
+// made again.
+__attribute__((target("avx2"))) void blendRowsAvx2(const unsigned char* a, const unsigned char* b,
+                                                   unsigned wb, std::size_t n, unsigned char* out) {
+  if (n < 32) return blendRows(a, b, wb, n, out);
+  const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(static_cast<short>(wb));
+  for (std::size_t i = 0; i < n; i += 32) {
+    const std::size_t at = std::min(i, n - 32);
+    const __m256i x = load(a + at), y = load(b + at);
+    const __m256i low = mix(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), w);
+    const __m256i high = mix(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), w);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_packus_epi16(low, high));
+  }
+}
+
+bool wideRows() {
+  return __builtin_cpu_supports("avx2");
+}
+
+#else
+
+void widenRowAvx2(const unsigned char*, const Block*, std::size_t, unsigned char*) {}
+void blendRowsAvx2(const unsigned char*, const unsigned char*, unsigned, std::size_t,
+                   unsigned char*) {}
+bool wideRows() {
+  return false;
+}
+
+#endif
+
+// A picture enlarged, a part `width` enlarged columns wide from column `left`, made a few
+// rows at a time. The two picture rows the last enlarged row lay between are kept widened,
+// so the next rows, in the next call too, start from them.
+class Enlargement {
+ public:
+  Enlargement(cairo_surface_t* picture, int fx, int fy, int left, int width, bool wide)
+      : fy_(fy), left_(left), wide_(wide) {
+    cairo_surface_flush(picture);
+    data_ = cairo_image_surface_get_data(picture);
+    width_ = cairo_image_surface_get_width(picture);
+    height_ = cairo_image_surface_get_height(picture);
+    inStride_ = cairo_image_surface_get_stride(picture);
+    if (!data_ || width_ <= 0 || height_ <= 0 || width <= 0) {
+      data_ = nullptr;
+      return;
+    }
+    n_ = 4 * static_cast<std::size_t>(width);
+    if (fx == 1) return;  // the picture's rows are the widened rows
+    columns_.resize(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) columns_[c] = tapOf(left + c, fx, width_);
+    // The last block ends at the last column, over the one before where the width is not
+    // a multiple of eight.
+    bool fits = wide_ && width >= 8;
+    for (int c = 0; fits && c < width; c += 8) {
+      Block b;
+      fits = blockOf(columns_.data(), std::min(c, width - 8), width_, &b);
+      blocks_.push_back(b);
+    }
+    if (!fits) blocks_.clear();
+    widened_ = std::make_unique<unsigned char[]>(2 * n_);
+  }
+
+  // Enlarged rows `top` to `top + count` into `out`, rows `stride` bytes apart.
+  void rows(int top, int count, unsigned char* out, int stride) {
+    if (!data_) return;
+    for (int y = 0; y < count; ++y) {
+      unsigned char* to = out + static_cast<std::ptrdiff_t>(y) * stride;
+      const Tap t = tapOf(top + y, fy_, height_);
+      const bool alone = t.second == t.first || t.weight == 0;
+      if (alone && fy_ == 1 && !columns_.empty()) {
+        widen(t.first, to);
+        continue;
+      }
+      const unsigned char* a = row(t.first);
+      if (alone) {
+        std::memcpy(to, a, n_);
+        continue;
+      }
+      const unsigned char* b = row(t.second);
+      if (wide_)
+        blendRowsAvx2(a, b, t.weight, n_, to);
+      else
+        blendRows(a, b, t.weight, n_, to);
+    }
+  }
+
+ private:
+  const unsigned char* source(int r) const {
+    return data_ + static_cast<std::ptrdiff_t>(r) * inStride_;
+  }
+
+  void widen(int r, unsigned char* to) const {
+    if (!blocks_.empty())
+      widenRowAvx2(source(r), blocks_.data(), blocks_.size(), to);
+    else
+      widenRow(source(r), columns_.data(), columns_.size(), to);
+  }
+
+  // Picture row `r` widened: one of the two kept, the older one replaced when neither is.
+  const unsigned char* row(int r) {
+    if (columns_.empty()) return source(r) + 4 * static_cast<std::ptrdiff_t>(left_);
+    for (int i = 0; i < 2; ++i)
+      if (held_[i] == r) {
+        older_ = 1 - i;
+        return widened_.get() + i * n_;
+      }
+    const int i = older_;
+    widen(r, widened_.get() + i * n_);
+    held_[i] = r;
+    older_ = 1 - i;
+    return widened_.get() + i * n_;
+  }
+
+  const unsigned char* data_;
+  int width_ = 0, height_ = 0, inStride_ = 0;
+  const int fy_, left_;
+  bool wide_;
+  std::size_t n_ = 0;
+  std::vector<Tap> columns_;   // empty when fx is 1
+  std::vector<Block> blocks_;  // empty when the columns are widened plainly
+  std::unique_ptr<unsigned char[]> widened_;
+  int held_[2] = {-1, -1};
+  int older_ = 0;
+};
+
+void enlarge(cairo_surface_t* picture, int fx, int fy, const cairo_rectangle_int_t& region,
+             unsigned char* out, int stride, bool wide) {
+  if (region.width <= 0 || region.height <= 0) return;
+  Enlargement(picture, fx, fy, region.x, region.width, wide)
+      .rows(region.y, region.height, out, stride);
+}
+
 }  // namespace
+
+namespace detail {
+
+void enlargeIntoPlainly(cairo_surface_t* picture, int fx, int fy,
+                        const cairo_rectangle_int_t& region, unsigned char* out, int stride) {
+  enlarge(picture, fx, fy, region, out, stride, false);
+}
+
+}  // namespace detail
 
 bool wholeFactors(int fx, int fy) {
   return fx >= 1 && fy >= 1 && fx <= kMaxFactor && fy <= kMaxFactor && (fx > 1 || fy > 1);
@@ -76,37 +286,7 @@ bool wholeFactors(int fx, int fy) {
 
 void enlargeInto(cairo_surface_t* picture, int fx, int fy, const cairo_rectangle_int_t& region,
                  unsigned char* out, int stride) {
-  cairo_surface_flush(picture);
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int width = cairo_image_surface_get_width(picture);
-  const int height = cairo_image_surface_get_height(picture);
-  const int inStride = cairo_image_surface_get_stride(picture);
-  if (!data || width <= 0 || height <= 0 || region.width <= 0 || region.height <= 0) return;
-  std::vector<Tap> columns(static_cast<std::size_t>(region.width));
-  for (int c = 0; c < region.width; ++c) columns[c] = tapOf(region.x + c, fx, width);
-  const std::size_t n = 4 * columns.size();
-  // The two picture rows the current enlarged row lies between, widened; going down, the
-  // second becomes the next row's first.
-  std::vector<unsigned char> first(n), second(n);
-  int heldFirst = -1, heldSecond = -1;
-  for (int y = 0; y < region.height; ++y) {
-    const Tap t = tapOf(region.y + y, fy, height);
-    if (t.first != heldFirst) {
-      if (t.first == heldSecond) {
-        std::swap(first, second);
-        std::swap(heldFirst, heldSecond);
-      } else {
-        widenRow(data + static_cast<std::ptrdiff_t>(t.first) * inStride, columns, first.data());
-        heldFirst = t.first;
-      }
-    }
-    if (t.second != t.first && t.second != heldSecond) {
-      widenRow(data + static_cast<std::ptrdiff_t>(t.second) * inStride, columns, second.data());
-      heldSecond = t.second;
-    }
-    const unsigned char* b = t.second == t.first ? first.data() : second.data();
-    blendRows(first.data(), b, t.weight, n, out + static_cast<std::ptrdiff_t>(y) * stride);
-  }
+  enlarge(picture, fx, fy, region, out, stride, wideRows());
 }
 
 bool paintEnlarged(cairo_t* cr, cairo_surface_t* picture, int fx, int fy, int x, int y,
@@ -127,27 +307,30 @@ bool paintEnlarged(cairo_t* cr, cairo_surface_t* picture, int fx, int fy, int x,
   const int x1 = std::min(x + width, static_cast<int>(std::ceil(cx1)));
   const int y1 = std::min(y + height, static_cast<int>(std::ceil(cy1)));
   if (x1 <= x0 || y1 <= y0) return true;
-  // One strip's memory, made once and lent to a surface for each strip in turn.
+  // One strip's memory, made once and lent to a surface for each strip in turn; every byte
+  // of it is written before it is read.
   const int stride = cairo_format_stride_for_width(format, x1 - x0);
   if (stride <= 0) return true;
-  std::vector<unsigned char> memory(static_cast<std::size_t>(stride) *
-                                    std::min(kStripRows, y1 - y0));
+  const int strip = std::min(kStripRows, y1 - y0);
+  std::unique_ptr<unsigned char[]> memory(
+      new unsigned char[static_cast<std::size_t>(stride) * strip]);
+  Enlargement enlargement(picture, fx, fy, x0 - x, x1 - x0, wideRows());
   for (int top = y0; top < y1; top += kStripRows) {
     const int rows = std::min(kStripRows, y1 - top);
-    enlargeInto(picture, fx, fy, {x0 - x, top - y, x1 - x0, rows}, memory.data(), stride);
-    cairo_surface_t* strip =
-        cairo_image_surface_create_for_data(memory.data(), format, x1 - x0, rows, stride);
-    if (!blitAtPixel(cr, strip, x0, top, alpha)) {
+    enlargement.rows(top - y, rows, memory.get(), stride);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(memory.get(), format, x1 - x0, rows, stride);
+    if (!blitAtPixel(cr, surface, x0, top, alpha)) {
       cairo_save(cr);
       cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, strip, x0, top);
+      cairo_set_source_surface(cr, surface, x0, top);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
       cairo_rectangle(cr, x0, top, x1 - x0, rows);
       cairo_clip(cr);
       cairo_paint_with_alpha(cr, std::min(1.0, alpha));
       cairo_restore(cr);
     }
-    cairo_surface_destroy(strip);
+    cairo_surface_destroy(surface);
   }
   return true;
 }

@@ -18,6 +18,14 @@ bool wholeFactors(int fx, int fy);
 void enlargeInto(cairo_surface_t* picture, int fx, int fy, const cairo_rectangle_int_t& region,
                  unsigned char* out, int stride);
 
+namespace detail {
+
+// enlargeInto as a processor without AVX2 makes it, which the faster rows must equal.
+void enlargeIntoPlainly(cairo_surface_t* picture, int fx, int fy,
+                        const cairo_rectangle_int_t& region, unsigned char* out, int stride);
+
+}  // namespace detail
+
 // Paints `picture` enlarged fx by fy with its top left corner at device pixel (x, y), at
 // opacity `alpha` with the operator OVER, within `cr`'s clip; only the part the clip shows is
 // enlarged. False, with nothing drawn, when the factors are not whole ones this path takes.

@@ -90,6 +90,59 @@ INSTANTIATE_TEST_SUITE_P(Factors, EnlargeTest,
                          ::testing::Values(Factors{2, 2}, Factors{4, 4}, Factors{3, 1},
                                            Factors{1, 5}, Factors{16, 16}));
 
+// The rows made with AVX2 are byte for byte the plain ones, for every factor pair, both
+// formats and parts of all kinds: the whole, inside, at an edge, narrower than eight
+// pixels, one column; pictures narrower than eight pixels and of widths whose columns fall
+// out of step with eight. Nothing is written beside a part's rows.
+TEST(EnlargeInto, TheFastRowsAreThePlainOnes) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  struct Picture {
+    int w, h;
+    cairo_format_t format;
+  };
+  const Picture pictures[] = {
+      {13, 5, CAIRO_FORMAT_ARGB32}, {37, 3, CAIRO_FORMAT_RGB24}, {5, 3, CAIRO_FORMAT_ARGB32}};
+  // Parts of the W x H enlargement.
+  using Part = cairo_rectangle_int_t (*)(int W, int H);
+  const Part parts[] = {
+      [](int W, int H) {
+        return cairo_rectangle_int_t{0, 0, W, H};
+      },
+      [](int W, int H) {
+        return cairo_rectangle_int_t{3, H / 3, W - 7, H - H / 3 - 1};
+      },
+      [](int W, int H) {
+        return cairo_rectangle_int_t{W - 11, H / 2, 11, H - H / 2};
+      },
+      [](int, int H) {
+        return cairo_rectangle_int_t{0, 1, 5, H - 1};
+      },
+      [](int W, int H) {
+        return cairo_rectangle_int_t{W / 2, 0, 1, H};
+      },
+  };
+  constexpr int kPad = 12;  // bytes after each row, which must stay as they were
+  std::uint32_t seed = 1;
+  for (const Picture& p : pictures)
+    for (int fx = 1; fx <= 16; ++fx)
+      for (int fy = 1; fy <= 16; ++fy) {
+        if (!wholeFactors(fx, fy)) continue;
+        cairo_surface_t* picture = noise(p.w, p.h, p.format, ++seed);
+        for (Part part : parts) {
+          const cairo_rectangle_int_t r = part(p.w * fx, p.h * fy);
+          const int stride = r.width * 4 + kPad;
+          std::vector<unsigned char> plain(std::size_t(stride) * r.height, 0xA5), fast = plain;
+          detail::enlargeIntoPlainly(picture, fx, fy, r, plain.data(), stride);
+          enlargeInto(picture, fx, fy, r, fast.data(), stride);
+          const auto diff = std::mismatch(plain.begin(), plain.end(), fast.begin());
+          ASSERT_TRUE(diff.first == plain.end())
+              << p.w << "x" << p.h << " at " << fx << "x" << fy << ", part " << r.x << "," << r.y
+              << " " << r.width << "x" << r.height << ": byte " << (diff.first - plain.begin());
+        }
+        cairo_surface_destroy(picture);
+      }
+}
+
 // Painting within a clip touches only the clip, and gives there what an unclipped paint does.
 TEST(PaintEnlarged, AClippedPaintIsThatPartOfTheWholePaint) {
   cairo_surface_t* picture = noise(20, 12, CAIRO_FORMAT_RGB24, 3);
@@ -117,6 +170,30 @@ TEST(PaintEnlarged, AClippedPaintIsThatPartOfTheWholePaint) {
     }
   cairo_surface_destroy(part);
   cairo_surface_destroy(whole);
+  cairo_surface_destroy(picture);
+}
+
+// A paint is made a strip of rows at a time, each strip going on from the rows the last one
+// widened: over several strips, from a clip's top, the paint is the part's enlargement.
+TEST(PaintEnlarged, PaintsAPartTallerThanAStripAsEnlargeIntoMakesIt) {
+  cairo_surface_t* picture = noise(30, 70, CAIRO_FORMAT_RGB24, 9);
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 160);
+  cairo_t* cr = cairo_create(target);
+  const cairo_rectangle_int_t part = {3, 5, 53, 150};
+  cairo_rectangle(cr, part.x + 2, part.y + 1, part.width, part.height);
+  cairo_clip(cr);
+  EXPECT_TRUE(paintEnlarged(cr, picture, 2, 3, 2, 1, 1.0));
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  std::vector<std::uint32_t> expected(std::size_t(part.width) * part.height);
+  enlargeInto(picture, 2, 3, part, reinterpret_cast<unsigned char*>(expected.data()),
+              part.width * 4);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x)
+      ASSERT_EQ(at(target, part.x + 2 + x, part.y + 1 + y) & 0xFFFFFF,
+                expected[y * part.width + x] & 0xFFFFFF)
+          << x << "," << y;
+  cairo_surface_destroy(target);
   cairo_surface_destroy(picture);
 }
 
