@@ -76,12 +76,14 @@ void blendRows(const unsigned char* a, const unsigned char* b, unsigned wb, std:
 }
 
 // Eight enlarged columns made from the eight picture pixels from `base` on: for each column
-// the places of its two pixels among those eight, and its weight in the sixteen-bit lanes of
-// its bytes, in the order the lanes have when the pixels are unpacked to them (pixels 0, 1,
-// 4 and 5 in the low unpacking, 2, 3, 6 and 7 in the high one).
+// the places of its two pixels among those eight, and its two weights (256 - w, w) beside
+// each other for each of its bytes, in the order the bytes have when the two pixels'
+// bytes are interleaved (pixels 0, 1, 4 and 5 in the low interleaving, 2, 3, 6 and 7 in
+// the high one). A column of weight 0 takes its first pixel twice at half weight each,
+// which gives the same and keeps both weights within a byte.
 struct Block {
   std::int32_t first[8], second[8];
-  std::uint16_t low[16], high[16];
+  std::uint8_t low[32], high[32];
   int base;    // picture pixel
   int column;  // the first of the eight, within the part
 };
@@ -95,60 +97,64 @@ bool blockOf(const Tap* columns, int column, int width, Block* b) {
   for (int k = 0; k < 8; ++k) {
     const Tap& t = columns[column + k];
     b->first[k] = t.first - b->base;
-    b->second[k] = t.second - b->base;
+    b->second[k] = (t.weight ? t.second : t.first) - b->base;
     if (b->first[k] < 0 || b->first[k] > 7 || b->second[k] < 0 || b->second[k] > 7) return false;
-    std::uint16_t* lanes = (k & 2) ? b->high : b->low;
-    const int at = (k & 4 ? 8 : 0) + (k & 1 ? 4 : 0);
-    std::fill(lanes + at, lanes + at + 4, static_cast<std::uint16_t>(t.weight));
+    const unsigned wb = t.weight ? t.weight : 128, wa = 256 - wb;
+    std::uint8_t* pairs = ((k & 2) ? b->high : b->low) + (k & 4 ? 16 : 0) + (k & 1 ? 8 : 0);
+    for (int i = 0; i < 8; i += 2) {
+      pairs[i] = static_cast<std::uint8_t>(wa);
+      pairs[i + 1] = static_cast<std::uint8_t>(wb);
+    }
   }
   return true;
 }
 
 #if SHICI_SCALE_AVX2
 
-// Sixteen bytes at sixteen bits, (a (256 - w) + b w + 128) >> 8 each. The sum is below 2^16,
-// so it comes out right computed modulo 2^16: a << 8 plus the low half of (b - a) w.
-__attribute__((target("avx2"))) inline __m256i mix(__m256i a, __m256i b, __m256i w) {
-  const __m256i t =
-      _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
-}
-
 __attribute__((target("avx2"))) inline __m256i load(const void* p) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// Thirty-two bytes (a (256 - w) + b w + 128) >> 8 from the bytes of `a` and `b` and the
+// weight pairs of their low and high interleavings, both weights 1 to 255. Taken 128 from,
+// the bytes multiply as signed ones beside unsigned weights: a (256 - w) + b w is then the
+// sum of the two products, which lies within sixteen signed bits, plus 128 * 256.
+__attribute__((target("avx2"))) inline __m256i mix(__m256i a, __m256i b, __m256i low,
+                                                   __m256i high) {
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i offset = _mm256_set1_epi16(static_cast<short>(0x8080));
+  a = _mm256_xor_si256(a, flip);
+  b = _mm256_xor_si256(b, flip);
+  const __m256i l = _mm256_add_epi16(_mm256_maddubs_epi16(low, _mm256_unpacklo_epi8(a, b)), offset);
+  const __m256i h =
+      _mm256_add_epi16(_mm256_maddubs_epi16(high, _mm256_unpackhi_epi8(a, b)), offset);
+  return _mm256_packus_epi16(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(h, 8));
 }
 
 // widenRow, eight columns an instruction: each block's pixels loaded at once and put in
 // place by two permutes.
 __attribute__((target("avx2"))) void widenRowAvx2(const unsigned char* row, const Block* blocks,
                                                   std::size_t count, unsigned char* out) {
-  const __m256i zero = _mm256_setzero_si256();
   for (std::size_t i = 0; i < count; ++i) {
     const Block& k = blocks[i];
     const __m256i pixels = load(row + 4 * static_cast<std::ptrdiff_t>(k.base));
     const __m256i a = _mm256_permutevar8x32_epi32(pixels, load(k.first));
     const __m256i b = _mm256_permutevar8x32_epi32(pixels, load(k.second));
-    const __m256i low =
-        mix(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), load(k.low));
-    const __m256i high =
-        mix(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), load(k.high));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * static_cast<std::ptrdiff_t>(k.column)),
-                        _mm256_packus_epi16(low, high));
+                        mix(a, b, load(k.low), load(k.high)));
   }
 }
 
-// blendRows, thirty-two bytes an instruction; a row's last bytes are its last thirty-two,
-// made again.
+// blendRows for a weight of 1 to 255, thirty-two bytes an instruction; a row's last bytes
+// are its last thirty-two, made again.
 __attribute__((target("avx2"))) void blendRowsAvx2(const unsigned char* a, const unsigned char* b,
                                                    unsigned wb, std::size_t n, unsigned char* out) {
   if (n < 32) return blendRows(a, b, wb, n, out);
-  const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(static_cast<short>(wb));
+  const __m256i w = _mm256_set1_epi16(static_cast<short>((256 - wb) | wb << 8));
   for (std::size_t i = 0; i < n; i += 32) {
     const std::size_t at = std::min(i, n - 32);
-    const __m256i x = load(a + at), y = load(b + at);
-    const __m256i low = mix(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), w);
-    const __m256i high = mix(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), w);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_packus_epi16(low, high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
+                        mix(load(a + at), load(b + at), w, w));
   }
 }
 
@@ -184,7 +190,7 @@ class Enlargement {
       return;
     }
     n_ = 4 * static_cast<std::size_t>(width);
-    if (fx == 1) return;  // the picture's rows are the widened rows
+    if (fx == 1 && left >= 0 && left + width <= width_) return;  // the rows as they are
     columns_.resize(static_cast<std::size_t>(width));
     for (int c = 0; c < width; ++c) columns_[c] = tapOf(left + c, fx, width_);
     // The last block ends at the last column, over the one before where the width is not
@@ -255,7 +261,7 @@ class Enlargement {
   const int fy_, left_;
   bool wide_;
   std::size_t n_ = 0;
-  std::vector<Tap> columns_;   // empty when fx is 1
+  std::vector<Tap> columns_;   // empty when the picture rows serve as they are
   std::vector<Block> blocks_;  // empty when the columns are widened plainly
   std::unique_ptr<unsigned char[]> widened_;
   int held_[2] = {-1, -1};

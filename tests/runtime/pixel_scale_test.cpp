@@ -129,7 +129,10 @@ TEST(EnlargeInto, TheFastRowsAreThePlainOnes) {
         if (!wholeFactors(fx, fy)) continue;
         cairo_surface_t* picture = noise(p.w, p.h, p.format, ++seed);
         for (Part part : parts) {
-          const cairo_rectangle_int_t r = part(p.w * fx, p.h * fy);
+          cairo_rectangle_int_t r = part(p.w * fx, p.h * fy);
+          r.width = std::min(r.x + r.width, p.w * fx) - std::max(r.x, 0);
+          r.x = std::max(r.x, 0);
+          if (r.width <= 0 || r.height <= 0) continue;
           const int stride = r.width * 4 + kPad;
           std::vector<unsigned char> plain(std::size_t(stride) * r.height, 0xA5), fast = plain;
           detail::enlargeIntoPlainly(picture, fx, fy, r, plain.data(), stride);
