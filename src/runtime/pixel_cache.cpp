@@ -3,6 +3,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "runtime/display.h"
@@ -19,7 +23,29 @@ PixelCache::Frame::Frame(PixelCache& cache, cairo_t* cr) : cache_(cache), cr_(cr
   cairo_set_user_data(cr_, &kCacheKey, &cache_, nullptr);
 }
 
+// Pictures decoding on other threads while the frame that will draw them draws on.
+struct PixelCache::Decoding {
+  std::vector<std::shared_ptr<const Image>> images;  // in the order they will be drawn
+  std::vector<bool> finished;                        // kept by the drawing thread
+  std::mutex mutex;
+  std::condition_variable decoded;
+  std::vector<bool> done;  // under `mutex`: filled by the decoding threads
+  std::thread runner;      // hands the pictures to the lent threads, one of them itself
+
+  void waitFor(std::size_t k) {
+    std::unique_lock lock(mutex);
+    decoded.wait(lock, [&] { return bool(done[k]); });
+  }
+};
+
+PixelCache::PixelCache(std::size_t budget) : budget_(budget), pool_(budget) {}
+
+PixelCache::~PixelCache() {
+  finishDecoding();
+}
+
 PixelCache::Frame::~Frame() {
+  cache_.finishDecoding();
   cairo_set_user_data(cr_, &kCacheKey, nullptr, nullptr);
   const std::size_t held = cache_.shed(0);
   cache_.pool_.keepAtMost(held < cache_.budget_ ? cache_.budget_ - held : 0);
@@ -34,6 +60,14 @@ void PixelCache::lend(cairo_t* from, cairo_t* to) {
 }
 
 void PixelCache::use(const std::shared_ptr<const Image>& image) {
+  for (auto& d : decoding_) {
+    for (std::size_t k = 0; k < d->images.size(); ++k) {
+      if (d->images[k] != image || d->finished[k]) continue;
+      d->waitFor(k);
+      image->finishDecode(&pool_);
+      d->finished[k] = true;
+    }
+  }
   // About to decode: room is made first, so that old pictures go before new ones come.
   if (image->heldBytes() == 0) shed(std::size_t(image->width()) * std::size_t(image->height()) * 4);
   Entry& e = entries_[image.get()];
@@ -43,16 +77,46 @@ void PixelCache::use(const std::shared_ptr<const Image>& image) {
 }
 
 void PixelCache::decodeAhead(const std::vector<std::shared_ptr<const Image>>& pictures) {
-  std::vector<const Image*> prepared;
+  auto d = std::make_unique<Decoding>();
   for (const auto& image : pictures) {
-    if (image->heldBytes() != 0) continue;
-    use(image);  // room first, as a draw makes it
-    if (image->prepareDecode(&pool_)) prepared.push_back(image.get());
+    if (image->heldBytes() != 0) continue;  // decoded, or decoding already
+    use(image);                             // room first, as a draw makes it
+    if (image->prepareDecode(&pool_)) d->images.push_back(image);
   }
-  if (prepared.empty()) return;
-  (runAll_ ? runAll_ : RunAll(runInOrder))(prepared.size(),
-                                           [&](std::size_t k) { prepared[k]->decodePrepared(); });
-  for (const Image* image : prepared) image->finishDecode(&pool_);
+  if (d->images.empty()) return;
+  const std::size_t count = d->images.size();
+  d->finished.assign(count, false);
+  d->done.assign(count, false);
+  if (runAll_) {
+    Decoding* on = d.get();
+    try {
+      d->runner = std::thread([on, runAll = runAll_, count] {
+        runAll(count, [on](std::size_t k) {
+          on->images[k]->decodePrepared();
+          {
+            std::lock_guard lock(on->mutex);
+            on->done[k] = true;
+          }
+          on->decoded.notify_all();
+        });
+      });
+      decoding_.push_back(std::move(d));
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: decoded here and now.
+    }
+  }
+  for (const auto& image : d->images) image->decodePrepared();
+  for (const auto& image : d->images) image->finishDecode(&pool_);
+}
+
+void PixelCache::finishDecoding() {
+  for (auto& d : decoding_) {
+    d->runner.join();
+    for (std::size_t k = 0; k < d->images.size(); ++k)
+      if (!d->finished[k]) d->images[k]->finishDecode(&pool_);
+  }
+  decoding_.clear();
 }
 
 std::size_t PixelCache::heldBytes() const {

@@ -30,7 +30,8 @@ class PixelCache {
   // main menu under that have all been drawn.
   static constexpr std::size_t kDefaultBudget = 24u << 20;
 
-  explicit PixelCache(std::size_t budget = kDefaultBudget) : budget_(budget), pool_(budget) {}
+  explicit PixelCache(std::size_t budget = kDefaultBudget);
+  ~PixelCache();
   PixelCache(const PixelCache&) = delete;
   PixelCache& operator=(const PixelCache&) = delete;
 
@@ -54,9 +55,11 @@ class PixelCache {
   // note its images in the cache of `from`, if it has one.
   static void lend(cairo_t* from, cairo_t* to);
 
+  // Notes `image`, about to be drawn; when it is decoding ahead, waits until it is decoded.
   void use(const std::shared_ptr<const Image>& image);
-  // Notes `pictures`, about to be drawn, and decodes those that hold no pixels side by side
-  // on the threads lent here, into pixels made on this thread.
+  // Notes `pictures`, about to be drawn in this order, and has those that hold no pixels
+  // decode side by side on the threads lent here, into pixels made on this thread. The frame
+  // draws on meanwhile: a draw of one of them waits for it alone; the frame's end, for all.
   void decodeAhead(const std::vector<std::shared_ptr<const Image>>& pictures);
   void lendThreads(RunAll runAll) { runAll_ = std::move(runAll); }
   // Decoded bytes that the images noted hold now.
@@ -73,6 +76,10 @@ class PixelCache {
   // held and `need` bytes more fit the budget (or none is left to go). Gives what is held
   // then.
   std::size_t shed(std::size_t need);
+  // Waits for all the pictures decoding ahead and keeps their pixels.
+  void finishDecoding();
+
+  struct Decoding;  // pictures decoding ahead on other threads
 
   struct Entry {
     std::weak_ptr<const Image> image;
@@ -81,6 +88,7 @@ class PixelCache {
   std::size_t budget_;
   PixelPool pool_;
   RunAll runAll_;
+  std::vector<std::unique_ptr<Decoding>> decoding_;  // this frame's, each on its own threads
   std::uint64_t frame_ = 0;
   std::unordered_map<const Image*, Entry> entries_;
 };

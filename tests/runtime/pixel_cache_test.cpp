@@ -5,8 +5,11 @@
 
 #include <cairo.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -279,6 +282,50 @@ TEST(PixelCache, AFrameDecodesItsNewPicturesSideBySide) {
     }
     EXPECT_EQ(told, "shici: m.screen: broken does not decode; it is not shown\n") << how;
   }
+}
+
+// The frame draws on while its new pictures decode: what comes before a picture is drawn
+// before that picture has decoded, and a draw waits for its own picture only.
+TEST(PixelCache, AFrameDrawsOnWhileItsPicturesDecode) {
+  struct Mark final : public DisplayObject {
+    Rect localBounds() const override { return {0, 0, 10, 10}; }
+    void draw(cairo_t*, double) const override {
+      std::lock_guard lock(*mutex);
+      *drawn = true;
+      changed->notify_all();
+    }
+    std::mutex* mutex;
+    std::condition_variable* changed;
+    bool* drawn;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool drawn = false, sawIt = false;
+  auto root = std::make_shared<DisplayRoot>();
+  const auto below = stored(300, 200, CAIRO_FORMAT_ARGB32, 0.2);
+  const auto above = stored(600, 400, CAIRO_FORMAT_ARGB32, 0.8);
+  root->addChild(placed(below, 0, 0));
+  auto mark = std::make_shared<Mark>();
+  mark->mutex = &mutex, mark->changed = &changed, mark->drawn = &drawn;
+  root->addChild(mark);
+  root->addChild(placed(above, 100, 100));
+  root->pixels().lendThreads([&](std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::vector<std::jthread> crew;
+    for (std::size_t k = 0; k < count; ++k)
+      crew.emplace_back([&, k] {
+        if (k == 1) {  // the picture above the mark decodes once the mark is drawn
+          std::unique_lock lock(mutex);
+          sawIt = changed.wait_for(lock, std::chrono::seconds(10), [&] { return drawn; });
+        }
+        job(k);
+      });
+  });
+  Canvas canvas;
+  canvas.draw(*root);
+  EXPECT_TRUE(sawIt) << "the mark waited for every picture to decode";
+  EXPECT_EQ(below->decodes(), 1);
+  EXPECT_EQ(above->decodes(), 1);
+  EXPECT_GT(above->heldBytes(), 0u);
 }
 
 }  // namespace
