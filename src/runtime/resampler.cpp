@@ -1,6 +1,7 @@
 #include "runtime/resampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -9,10 +10,18 @@
 namespace shici {
 namespace {
 
+// I0 by its power series: the k-th term is the one before times (x / 2k)^2. The kernel
+// takes ten thousand of them for a common rate, so the divisions are done once.
 double besselI0(double x) {
+  static constexpr auto kInverseSquares = [] {
+    std::array<double, 30> t{};
+    for (int k = 1; k < 30; ++k) t[k] = 1.0 / (double(k) * k);
+    return t;
+  }();
+  const double q = x * x / 4;
   double sum = 1, term = 1;
   for (int k = 1; k < 30; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
+    term *= q * kInverseSquares[k];
     sum += term;
   }
   return sum;
