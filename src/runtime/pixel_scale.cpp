@@ -18,7 +18,10 @@ namespace shici {
 namespace {
 
 constexpr int kMaxFactor = 16;
-constexpr int kStripRows = 64;  // enlarged rows made at a time when painting
+// A paint makes the enlarged rows a strip at a time, as many rows as fit in this many bytes:
+// a strip's memory then comes from what the heap already holds, not from new pages, each of
+// which costs its first touch, and stays in the processor's nearer caches.
+constexpr int kStripBytes = 64 << 10;
 
 // Where enlarged pixel `i` samples the picture along one side of `size` pixels: the two
 // neighbours and the weight (0..256) of the second. Pixel centres line up as a scaled
@@ -317,12 +320,12 @@ bool paintEnlarged(cairo_t* cr, cairo_surface_t* picture, int fx, int fy, int x,
   // of it is written before it is read.
   const int stride = cairo_format_stride_for_width(format, x1 - x0);
   if (stride <= 0) return true;
-  const int strip = std::min(kStripRows, y1 - y0);
+  const int strip = std::clamp(kStripBytes / stride, 1, y1 - y0);
   std::unique_ptr<unsigned char[]> memory(
       new unsigned char[static_cast<std::size_t>(stride) * strip]);
   Enlargement enlargement(picture, fx, fy, x0 - x, x1 - x0, wideRows());
-  for (int top = y0; top < y1; top += kStripRows) {
-    const int rows = std::min(kStripRows, y1 - top);
+  for (int top = y0; top < y1; top += strip) {
+    const int rows = std::min(strip, y1 - top);
     enlargement.rows(top - y, rows, memory.get(), stride);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(memory.get(), format, x1 - x0, rows, stride);

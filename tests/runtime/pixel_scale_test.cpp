@@ -179,10 +179,10 @@ TEST(PaintEnlarged, AClippedPaintIsThatPartOfTheWholePaint) {
 // A paint is made a strip of rows at a time, each strip going on from the rows the last one
 // widened: over several strips, from a clip's top, the paint is the part's enlargement.
 TEST(PaintEnlarged, PaintsAPartTallerThanAStripAsEnlargeIntoMakesIt) {
-  cairo_surface_t* picture = noise(30, 70, CAIRO_FORMAT_RGB24, 9);
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 160);
+  cairo_surface_t* picture = noise(200, 70, CAIRO_FORMAT_RGB24, 9);
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 410, 160);
   cairo_t* cr = cairo_create(target);
-  const cairo_rectangle_int_t part = {3, 5, 53, 150};
+  const cairo_rectangle_int_t part = {3, 5, 397, 150};  // four strips
   cairo_rectangle(cr, part.x + 2, part.y + 1, part.width, part.height);
   cairo_clip(cr);
   EXPECT_TRUE(paintEnlarged(cr, picture, 2, 3, 2, 1, 1.0));
