@@ -79,8 +79,7 @@ void buildHuodong2(const LessonInput& in) {
 
   ClipBuilder root(1);
   nlohmann::json rounds = nlohmann::json::array();
-  placePaper(m, root, 29, 1, 1);
-  placeHalfScene(m, root, *in.scene, 0, 0, 1.0, 0.25, 1, 1);
+  placeFaintScene(m, root, *in.scene, 29, 0.25, 1, 1);
   auto heading = textImage(fonts, "补全诗句：选出缺少的字", 56, true);
   root.put(m.bitmap("heading", heading.get()), (kW - heading.width()) / 2.0, 60, 1, 1);
 

@@ -172,8 +172,7 @@ void buildZhengdu(const LessonInput& in) {
   ClipBuilder root(1);
   root.bindClass("zhengdu");
   m.bitmap("panel", paperPanel(kW - 200, kH - 160).get());
-  placePaper(m, root, 17, 1, 1);
-  placeHalfScene(m, root, *in.scene, 0, 0, 1.0, 0.2, 1, 1);
+  placeFaintScene(m, root, *in.scene, 17, 0.2, 1, 1);
   root.put("panel", 100, 24, 1, 1);
   root.put("reading-clip", 0, 0, 1, 1, "reading");
   placeBackControl(m, *in.art, root, 1, 1);

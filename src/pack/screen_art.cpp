@@ -107,6 +107,25 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
   clip.place(id, from, to, {Key{from, 0, 0, 1, 4.0}});
 }
 
+void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene,
+                     std::uint32_t seed, double alpha, int from, int to) {
+  const int w = scene.faintHalf.width(), h = scene.faintHalf.height();
+  auto sheet = paper(w / 2, h / 2, seed);
+  Surface flat(w, h);
+  cairo_t* cr = cairo_create(flat.get());
+  cairo_scale(cr, 2, 2);
+  cairo_set_source_surface(cr, sheet.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, scene.faintHalf.get(), 0, 0);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_destroy(cr);
+  std::string id = m.bitmap("scene-on-paper", flat.get());
+  clip.place(id, from, to, {Key{from, 0, 0, 1, 2.0}});
+}
+
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to) {
   // Faint behind a page, a sun or moon would only leave a stain: that copy has none.

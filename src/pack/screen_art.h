@@ -27,6 +27,11 @@ ScenePlan scenePlan(const Lesson& lesson);
 // Paper behind a whole screen. Its texture is soft, so a quarter-size sheet scaled up looks
 // the same and keeps the module small.
 void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int from, int to);
+// The paper with the lesson's scene faint over it (without sun and moon, at `alpha`), behind
+// a whole screen: one opaque half-size picture, so that the player enlarges one layer where
+// it would otherwise draw two over the whole stage.
+void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene,
+                     std::uint32_t seed, double alpha, int from, int to);
 // The lesson's scene drawn from its half-size copy at `scale` of the stage, at (x, y).
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to);
