@@ -153,7 +153,7 @@ void buildXinshang(const LessonInput& in) {
   // The scene centred in the height, level with the column of buttons.
   constexpr double kSceneX = 600, kSceneScale = 0.655, kSceneY = (kH - kH * kSceneScale) / 2;
   constexpr double kRightCentre = kSceneX + kW * kSceneScale / 2;
-  placeHalfScene(m, root, *in.scene, kSceneX, kSceneY, kSceneScale, 1.0, 1, 1);
+  placeSceneAt(m, root, *in.scene, kSceneX, kSceneY, kSceneScale, 1, 1);
 
   static const struct {
     const char* label;

@@ -32,6 +32,10 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
 // it would otherwise draw two over the whole stage.
 void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene,
                      std::uint32_t seed, double alpha, int from, int to);
+// The lesson's scene at `scale` of the stage, at (x, y), painted at the size it shows at, so
+// that the player draws it without scaling.
+void placeSceneAt(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x, double y,
+                  double scale, int from, int to);
 // The lesson's scene drawn from its half-size copy at `scale` of the stage, at (x, y).
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to);
