@@ -52,6 +52,19 @@ void blur(Surface& s, int radius, int rowFrom, int rowTo) {
   cairo_surface_mark_dirty(s.get());
 }
 
+void fadeSideEnds(Surface& band, double share) {
+  Pen cr(band);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, band.width(), 0);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(g, share, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1 - share, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
 std::vector<Pt> smooth(const std::vector<Pt>& c, int steps) {
   if (c.size() < 3) return c;
   std::vector<Pt> out;

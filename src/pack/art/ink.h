@@ -69,6 +69,10 @@ void checkSize(int w, int h, const char* what);
 // Rows outside [rowFrom, rowTo) must be transparent and stay so; limiting the rows saves time.
 void blur(Surface& s, int radius, int rowFrom = 0, int rowTo = 1 << 30);
 
+// Fades a band out towards its left and right ends (over `share` of its width at each), so
+// that it can drift across the stage without showing an edge.
+void fadeSideEnds(Surface& band, double share = 0.15);
+
 // Catmull-Rom through the control points, sampled evenly enough for brush outlines.
 std::vector<Pt> smooth(const std::vector<Pt>& c, int steps = 14);
 

@@ -26,18 +26,7 @@ Surface mistBand(const ScenePlan& p, const SceneFrame& f, Rng& rng) {
     }
   }
   blur(mist, static_cast<int>(18 * f.s));
-  {
-    Pen cr(mist);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.15, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.85, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-  }
+  fadeSideEnds(mist);
   return mist;
 }
 
