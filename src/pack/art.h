@@ -9,6 +9,7 @@
 #include "pack/art/buttons.h"
 #include "pack/art/fonts.h"
 #include "pack/art/marks.h"
+#include "pack/art/painting.h"
 #include "pack/art/panels.h"
 #include "pack/art/scene.h"
 #include "pack/art/shell.h"

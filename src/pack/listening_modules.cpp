@@ -61,9 +61,16 @@ void buildRuwen(const LessonInput& in) {
              {Key{1, -200, scene.mistY, 0.7}, Key{frames, 120, scene.mistY, 1.0}});
   if (scene.moving) {
     m.bitmap("moving", scene.moving.get());
-    root.place("moving", 1, frames,
-               {Key{1, -double(scene.moving.width()), double(scene.movingY)},
-                Key{frames, kW + 40.0, double(scene.movingY)}});
+    if (scene.movingPath) {
+      root.place("moving", 1, frames,
+                 {Key{1, scene.movingX, scene.movingY, 1.0},
+                  Key{frames, scene.movingToX, scene.movingToY, scene.movingToAlpha,
+                      scene.movingToScale}});
+    } else {
+      root.place("moving", 1, frames,
+                 {Key{1, -double(scene.moving.width()), double(scene.movingY)},
+                  Key{frames, kW + 40.0, double(scene.movingY)}});
+    }
   }
   auto title = textImage(fonts, l.title, 96, true);
   root.place(

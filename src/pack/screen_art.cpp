@@ -69,8 +69,16 @@ ScenePlan scenePlan(const Lesson& l) {
 }
 
 LessonScene paintScene(const Lesson& l) {
-  SceneLayers layers = scene(scenePlan(l));
   LessonScene out;
+  SceneLayers layers;
+  if (hasPainting(l.number)) {
+    Painting p =
+        painting(l.number, static_cast<std::uint32_t>(l.scene.seed * 2654435761u + l.number));
+    layers = std::move(p.layers);
+    out.hero = p.hero;
+  } else {
+    layers = scene(scenePlan(l));
+  }
   // The near layer belongs to the picture; fold it into the background once.
   for (Surface* picture : {&layers.background, &layers.withoutBodies}) {
     if (layers.near) {
@@ -98,6 +106,12 @@ LessonScene paintScene(const Lesson& l) {
   out.mistY = layers.mistY;
   out.movingX = layers.movingX;
   out.movingY = layers.movingY;
+  out.movingPath = layers.movingPath;
+  out.movingToX = layers.movingToX;
+  out.movingToY = layers.movingToY;
+  out.movingToScale = layers.movingToScale;
+  out.movingToAlpha = layers.movingToAlpha;
+  out.elements = std::move(layers.elements);
   return out;
 }
 

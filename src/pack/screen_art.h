@@ -3,6 +3,7 @@
 // The pieces the module builders put on screens, composed from the drawing primitives of
 // art.h: a lesson's scene, the controls of every screen, captions and the activity's tiles.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct LessonScene {
   Surface half;       // the background at half size, for screens that show it small
   Surface faintHalf;  // the same without sun and moon, for screens that show it faint
   double mistY = 0, movingX = 0, movingY = 0;
+  // The sprite's own path, when the painting sets one (see SceneLayers).
+  bool movingPath = false;
+  double movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
+  // The painting's hero motif, for a lesson with a painting of its own.
+  std::optional<SceneElement> hero;
+  // All the placed elements, hero included, in stage pixels at scale 1.
+  std::vector<SceneElement> elements;
 };
 LessonScene paintScene(const Lesson& lesson);
 // The plan of a lesson's painting, as its [scene] section gives it.

@@ -1,4 +1,5 @@
 // start.screen, main.screen and each lesson's caidan.screen.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -112,8 +113,22 @@ void buildCaidan(const LessonInput& in) {
     drift.playOnce();
     double y = scene.movingY;
     double restX = scene.movingX > 0 ? scene.movingX : kW * 0.62;
-    drift.place("moving", 1, M,
-                {Key{1, restX - 420, y, 0.0}, Key{24, restX - 340, y, 1.0}, Key{M, restX, y, 1.0}});
+    if (scene.movingPath) {
+      // The painting's own path: the sprite fades in where it starts and travels slowly to
+      // where it rests, growing smaller or fainter on the way if the painting asks.
+      const double dx = scene.movingToX - scene.movingX, dy = scene.movingToY - scene.movingY;
+      const double at24 = std::min(1.0, 23.0 / std::max(1, M - 1));
+      drift.place(
+          "moving", 1, M,
+          {Key{1, scene.movingX, y, 0.0},
+           Key{24, scene.movingX + dx * at24, y + dy * at24, 1 + (scene.movingToAlpha - 1) * at24,
+               1 + (scene.movingToScale - 1) * at24},
+           Key{M, scene.movingToX, scene.movingToY, scene.movingToAlpha, scene.movingToScale}});
+    } else {
+      drift.place(
+          "moving", 1, M,
+          {Key{1, restX - 420, y, 0.0}, Key{24, restX - 340, y, 1.0}, Key{M, restX, y, 1.0}});
+    }
     m.clip("moving-drift", drift);
     root.put("moving-drift", 0, 0, 1, end);
   }

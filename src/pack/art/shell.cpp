@@ -7,6 +7,7 @@
 #include "pack/art/button_looks.h"
 #include "pack/art/emblems.h"
 #include "pack/art/ink.h"
+#include "pack/art/painting.h"
 #include "pack/art/panels.h"
 #include "pack/art/scene_parts.h"
 #include "runtime/stage_format.h"
@@ -139,7 +140,13 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
   setColour(cr, st.ring ? kSealRed : kCeladon.mix(kInk, 0.15));
   cairo_stroke(cr);
   // The poem's own emblem in the lower right corner, clear of the title and the poet.
-  if (!emblem.empty()) drawEmblem(cr, emblem, w - 50, h - 44 + dy, 30);
+  // A lesson with a painting of its own carries the painting's emblem; the others the
+  // motif their [scene] names.
+  if (!emblem.empty() && !isEmblem(emblem)) {
+    throw std::invalid_argument("lesson card: no emblem \"" + emblem + "\"");
+  }
+  if (!paintingEmblem(cr, number, w - 50, h - 44 + dy, 30) && !emblem.empty())
+    drawEmblem(cr, emblem, w - 50, h - 44 + dy, 30);
   // The lesson number in a seal.
   squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
   const double left = 100, right = w - 22;

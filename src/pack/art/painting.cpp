@@ -1,0 +1,142 @@
+#include "pack/art/painting.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "pack/art/paintings/paintings.h"
+
+namespace shici::pack {
+
+using namespace art;
+
+namespace {
+
+struct Entry {
+  int lesson;
+  Painting (*paint)(std::uint32_t seed);
+  void (*emblem)(cairo_t* cr, double cx, double cy, double u);
+};
+
+constexpr Entry kPaintings[] = {
+    {1, paintGuanju, emblemGuanju},
+};
+
+const Entry* find(int lesson) {
+  for (const Entry& e : kPaintings) {
+    if (e.lesson == lesson) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool hasPainting(int lesson) {
+  return find(lesson) != nullptr;
+}
+
+Painting painting(int lesson, std::uint32_t seed) {
+  const Entry* e = find(lesson);
+  if (!e) throw std::invalid_argument("painting: lesson " + std::to_string(lesson) + " has none");
+  return e->paint(seed);
+}
+
+bool paintingEmblem(cairo_t* cr, int lesson, double cx, double cy, double u) {
+  const Entry* e = find(lesson);
+  if (!e) return false;
+  cairo_save(cr);
+  e->emblem(cr, cx, cy, u);
+  cairo_restore(cr);
+  return true;
+}
+
+namespace art {
+
+Canvas::Canvas(std::uint32_t seed, Colour paperTint)
+    : paper(ricePaper(kW, kH, seed, paperTint)), bodies(kW, kH), land(kW, kH) {}
+
+void Canvas::mark(const std::string& name, Box box, bool hero) {
+  out.elements.push_back({name, box});
+  if (hero && !hasHero_) {
+    hero_ = {name, box};
+    hasHero_ = true;
+  }
+}
+
+Painting Canvas::finish() {
+  if (!hasHero_) throw std::logic_error("painting: no hero motif marked");
+  out.background = Surface(kW, kH);
+  out.withoutBodies = Surface(kW, kH);
+  {
+    Pen cr(out.withoutBodies);
+    paintSurface(cr, paper, 0, 0);
+    paintSurface(cr, land, 0, 0);
+  }
+  {
+    Pen cr(out.background);
+    paintSurface(cr, paper, 0, 0);
+    paintSurface(cr, bodies, 0, 0);
+    paintSurface(cr, land, 0, 0);
+  }
+  Painting p;
+  p.layers = std::move(out);
+  p.hero = hero_;
+  return p;
+}
+
+Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed) {
+  Surface mist(w, h);
+  Rng rng(seed ^ 0x3157u);
+  {
+    Pen cr(mist);
+    for (int i = 0; i < 8; ++i) {
+      const double y = h * rng.uniform(0.35, 0.65), x = rng.uniform(-0.1, 0.75) * w;
+      const double l = rng.uniform(0.25, 0.5) * w, t = h * rng.uniform(0.08, 0.16);
+      WashStyle ws;
+      ws.colour = colour.withAlpha(colour.a * rng.uniform(0.6, 1.0));
+      ws.spread = h * 0.12;
+      ws.rim = 0;
+      ws.granulation = 0;
+      ws.ragged = 0.8;
+      ws.seed = static_cast<std::uint32_t>(rng.next());
+      wash(
+          cr,
+          [&](cairo_t* c) {
+            cairo_save(c);
+            cairo_translate(c, x + l / 2, y);
+            cairo_scale(c, l / 2, t);
+            cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(c);
+          },
+          ws);
+    }
+  }
+  fadeSideEnds(mist);
+  return mist;
+}
+
+void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t seed) {
+  WashStyle ws;
+  ws.colour = top.withAlpha(1);
+  ws.spread = 40;
+  ws.rim = 0;
+  ws.granulation = 0.15;
+  ws.ragged = 0.3;
+  ws.seed = seed;
+  ws.density = [&](double, double y) {
+    const double t = std::clamp(y / to, 0.0, 1.0);
+    return top.a + (bottom.a - top.a) * t;
+  };
+  WashStyle lower = ws;
+  lower.colour = bottom.withAlpha(1);
+  lower.seed = seed + 1;
+  lower.density = [&](double, double y) {
+    const double t = std::clamp(y / to, 0.0, 1.0);
+    return bottom.a * t * t;
+  };
+  wash(cr, {{-60, -60}, {kW + 60, -60}, {kW + 60, to}, {-60, to}}, ws);
+  wash(cr, {{-60, to * 0.3}, {kW + 60, to * 0.3}, {kW + 60, to}, {-60, to}}, lower);
+}
+
+}  // namespace art
+
+}  // namespace shici::pack

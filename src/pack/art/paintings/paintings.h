@@ -1,0 +1,49 @@
+#pragma once
+
+// The lessons' paintings, one function a lesson in a file of its own, and the helpers they
+// share for putting a picture into the screens' layers. Internal to pack/art.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "pack/art/brush.h"
+#include "pack/art/foliage.h"
+#include "pack/art/painting.h"
+#include "pack/art/rice_paper.h"
+#include "pack/art/texture.h"
+#include "pack/art/wash.h"
+
+namespace shici::pack::art {
+
+inline constexpr int kW = 1920, kH = 1080;
+
+// What a painting is made on: the paper and the land on it, the sun or moon on a layer of its
+// own (so that a faint copy can leave it out), and the elements placed so far.
+struct Canvas {
+  explicit Canvas(std::uint32_t seed, Colour paperTint = kPaper);
+  Surface paper, bodies, land;
+  SceneLayers out;
+  // Records an element; the first one marked hero is the painting's hero motif.
+  void mark(const std::string& name, Box box, bool hero = false);
+  // Folds paper, bodies and land into the layers' background and withoutBodies.
+  Painting finish();
+
+ private:
+  SceneElement hero_;
+  bool hasHero_ = false;
+};
+
+// A band of mist w wide and h high, soft wisps of `colour` fading out at both ends, for the
+// screens to drift sideways across the picture.
+Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed);
+
+// A sky of level washes from `top` at the top to `bottom` at y = `to`, laid over the paper.
+void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t seed);
+
+// The lessons' own paintings and emblems.
+Painting paintGuanju(std::uint32_t seed);
+void emblemGuanju(cairo_t* cr, double cx, double cy, double u);
+
+}  // namespace shici::pack::art
