@@ -8,24 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "runtime/platform.h"
+
 namespace shici {
 
 // The application folder, or null with `error` set to one line that says where it looked.
 inline std::optional<std::filesystem::path> findAppFolder(std::string* error) {
   namespace fs = std::filesystem;
+  const std::optional<fs::path> exe = platform::executablePath(error);
+  if (!exe) return std::nullopt;
   std::error_code ec;
-  fs::path exe = fs::canonical("/proc/self/exe", ec);
-  if (ec) {
-    *error = "cannot locate the executable: " + ec.message();
-    return std::nullopt;
-  }
-  const fs::path dir = exe.parent_path();
+  const fs::path dir = exe->parent_path();
   const fs::path candidates[] = {dir / "app", (dir / ".." / "share" / "shici" / "app")};
   for (const fs::path& candidate : candidates) {
     if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
   }
-  *error = "no application folder: neither " + candidates[0].string() + " nor " +
-           candidates[1].lexically_normal().string() + " exists";
+  *error = "no application folder: neither " + platform::toUtf8(candidates[0]) + " nor " +
+           platform::toUtf8(candidates[1].lexically_normal()) + " exists";
   return std::nullopt;
 }
 

@@ -8,17 +8,20 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_folder.h"
 #include "robot/robot.h"
 #include "runtime/class_registry.h"
+#include "runtime/platform.h"
 #include "screens/registry.h"
 
 namespace {
 
 constexpr std::string_view kUsage = "usage: shici-robot [--app DIR] [SCRIPT]";
 
-int drive(int argc, char** argv) {
+int drive(const std::vector<std::string>& argv) {
+  const int argc = int(argv.size());
   std::string app, scriptPath;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -47,8 +50,8 @@ int drive(int argc, char** argv) {
       std::cerr << "shici-robot: " << error << '\n';
       return 1;
     }
-    app = found->string();
-  } else if (!std::filesystem::is_directory(app, ec)) {
+    app = shici::platform::toUtf8(*found);
+  } else if (!std::filesystem::is_directory(shici::platform::fromUtf8(app), ec)) {
     std::cerr << "shici-robot: no application folder at " << app << '\n';
     return 1;
   }
@@ -59,7 +62,7 @@ int drive(int argc, char** argv) {
   if (scriptPath.empty() || scriptPath == "-") {
     return shici::robot::runRobot(classes, app, std::cin, std::cout, std::cerr);
   }
-  std::ifstream script(scriptPath);
+  std::ifstream script(shici::platform::fromUtf8(scriptPath));
   if (!script) {
     std::cerr << "shici-robot: cannot read script " << scriptPath << '\n';
     return 1;
@@ -70,8 +73,10 @@ int drive(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the robot prints is compared byte for byte, on every system.
+  shici::platform::binaryStandardOutput();
   try {
-    return drive(argc, argv);
+    return drive(shici::platform::arguments(argc, argv));
   } catch (const std::exception& e) {
     std::cerr << "shici-robot: " << e.what() << '\n';
   } catch (...) {

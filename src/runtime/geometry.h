@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace shici {
 
@@ -35,7 +36,7 @@ struct Affine {
   static Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
   static Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
   static Affine rotate(double degrees) {
-    double r = degrees * M_PI / 180.0;
+    double r = degrees * std::numbers::pi / 180.0;
     return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
   }
   // this * o: apply o first, then this.

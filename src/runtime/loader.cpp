@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/platform.h"
+
 namespace shici {
 
 namespace {
@@ -97,7 +99,7 @@ void Loader::dropPrefetched() {
 
 std::int64_t Loader::stampOf(const std::string& path) const {
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::path(appFolder_) / path;
+  std::filesystem::path full = platform::fromUtf8(appFolder_) / platform::fromUtf8(path);
   auto size = std::filesystem::file_size(full, ec);
   if (ec) return -1;
   auto time = std::filesystem::last_write_time(full, ec);
@@ -168,7 +170,8 @@ void Loader::serve(Result& r) {
       it->second.abandoned = true;  // read here; the read-ahead keeps nothing
     }
   }
-  const std::string full = (std::filesystem::path(appFolder_) / r.path).string();
+  const std::string full =
+      platform::toUtf8(platform::fromUtf8(appFolder_) / platform::fromUtf8(r.path));
   const std::int64_t stamp = stampOf(r.path);
   const RunAll runAll = [this](std::size_t count, const std::function<void(std::size_t)>& job) {
     crew_->runAll(count, job, 4);  // a few assets: most are small

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "runtime/module_data.h"
+#include "runtime/platform.h"
 #include "runtime/script.h"
 #include "runtime/stage.h"
 #include "runtime/text/font_library.h"
@@ -31,7 +32,7 @@ Module::Module(Stage& stage, OwnerId id, std::string path, std::shared_ptr<const
       data_(std::move(data)),
       parent_(parent),
       host_(host) {
-  std::filesystem::path p(path_);
+  std::filesystem::path p = platform::fromUtf8(path_);
   name_ = p.stem().string();
   folder_ = p.parent_path().string();
   if (!folder_.empty()) folder_ += "/";
@@ -251,7 +252,7 @@ void ModuleHost::load(const LoadRequest& request) {
   std::string resolved = (owner_ ? owner_->folder() : std::string()) + request.path;
   // A module that loads itself below itself, directly or through others, would nest without
   // end.
-  const std::string normal = std::filesystem::path(resolved).lexically_normal().generic_string();
+  const std::string normal = platform::fromUtf8(resolved).lexically_normal().generic_string();
   for (const Module* m = owner_; m; m = m->parent()) {
     if (m->path() == normal) {
       stage_.error("cannot load " + resolved + ": it is already open around this load");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "runtime/class_registry.h"
+#include "runtime/platform.h"
 #include "runtime/stage_format.h"
 #include "runtime/text/text.h"
 #include "runtime/zip_archive.h"
@@ -469,7 +470,7 @@ struct Descriptor {
 bool readRegularFile(const std::string& path, std::vector<std::uint8_t>* bytes,
                      std::string* error) {
   Descriptor d;
-  d.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  d.fd = platform::openForReading(platform::fromUtf8(path));
   if (d.fd < 0) {
     *error = errno == ENOENT ? "no such file"
                              : std::string("cannot open it (") + std::strerror(errno) + ")";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 #include "runtime/sound.h"
@@ -49,7 +50,8 @@ Resampler::Resampler(int rate, int channels) : channels_(channels) {
     double sum = 0;
     for (int t = 0; t < width_; ++t) {
       double x = frac - (t - half_ + 1);  // distance from input frame ip + (t - half + 1)
-      double s = x == 0 ? 1.0 : std::sin(M_PI * cutoff * x) / (M_PI * cutoff * x);
+      double s =
+          x == 0 ? 1.0 : std::sin(std::numbers::pi * cutoff * x) / (std::numbers::pi * cutoff * x);
       double r = x / half_;
       double w = std::abs(r) >= 1 ? 0.0 : besselI0(kBeta * std::sqrt(1 - r * r)) / i0Beta;
       kernel_[j * width_ + t] = float(s * w);

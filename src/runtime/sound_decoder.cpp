@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/ogg_pages.h"
+#include "runtime/platform.h"
 #include "runtime/resampler.h"
 #include "runtime/sndfile_memory.h"
 #include "runtime/sound_stream.h"
@@ -193,7 +194,7 @@ std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<s
 
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error) {
   try {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(platform::fromUtf8(path), std::ios::binary | std::ios::ate);
     if (!in) {
       setError(error, path + ": cannot open");
       return nullptr;

@@ -14,6 +14,7 @@
 
 #include "runtime/loader.h"
 #include "runtime/module_data.h"
+#include "runtime/platform.h"
 #include "runtime/text/font_library.h"
 
 namespace shici {
@@ -178,7 +179,7 @@ namespace {
 // Module paths come from module code; one that leaves the application folder is refused.
 // The path within the folder, or nothing.
 std::optional<std::string> insideAppFolder(const std::string& resolvedPath) {
-  std::filesystem::path p = std::filesystem::path(resolvedPath).lexically_normal();
+  std::filesystem::path p = platform::fromUtf8(resolvedPath).lexically_normal();
   if (p.is_absolute() || p.empty() || *p.begin() == "..") return std::nullopt;
   return p.generic_string();
 }
@@ -279,7 +280,7 @@ std::string Stage::modulesLine() const {
   std::function<void(const ModuleHost*, const std::string&)> walk = [&](const ModuleHost* h,
                                                                         const std::string& folder) {
     auto add = [&](const std::string& path, bool loading) {
-      std::filesystem::path p(path);
+      std::filesystem::path p = platform::fromUtf8(path);
       std::string dir = p.parent_path().generic_string();
       std::string item = p.stem().string();
       if ((dir.empty() ? "" : dir + "/") != folder) item += "@" + dir;

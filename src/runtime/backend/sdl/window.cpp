@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/platform.h"
 #include "runtime/stage.h"
 
 namespace shici::sdl {
@@ -98,8 +99,8 @@ SDL_Renderer* Window::hardwareRenderer(SDL_Window* window, std::string* why) {
   // Should the driver turn out to be a software rasterizer, the probe must not leave its
   // rendering threads and shader-cache threads behind; these settings reach only such
   // drivers and the cache, and yield to the user's own.
-  setenv("LP_NUM_THREADS", "0", 0);
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  platform::setEnvironmentDefault("LP_NUM_THREADS", "0");
+  platform::setEnvironmentDefault("MESA_SHADER_CACHE_DISABLE", "true");
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!r) {
     *why = std::string("no hardware renderer: ") + SDL_GetError();
