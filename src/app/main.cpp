@@ -1,6 +1,8 @@
 // shici: the player. Finds the application folder beside the executable, opens a window,
 // and runs the start-up module on the wall clock until the main menu quits.
 
+// SDL may not take main() over: the program starts here on every system.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,10 +17,12 @@
 #include <utility>
 
 #include "app/app_folder.h"
+#include "app/error_log.h"
 #include "runtime/audio.h"
 #include "runtime/backend/sdl/player_loop.h"
 #include "runtime/backend/sdl/window.h"
 #include "runtime/class_registry.h"
+#include "runtime/platform.h"
 #include "runtime/stage.h"
 #include "screens/registry.h"
 
@@ -33,7 +37,8 @@ int play() {
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*app / "start.screen", ec)) {
-    std::fprintf(stderr, "shici: %s is missing\n", (*app / "start.screen").c_str());
+    std::fprintf(stderr, "shici: %s is missing\n",
+                 shici::platform::toUtf8(*app / "start.screen").c_str());
     return 1;
   }
 
@@ -54,7 +59,7 @@ int play() {
   }
 
   shici::StageOptions options;
-  options.appFolder = app->string();
+  options.appFolder = shici::platform::toUtf8(*app);
   options.waitForLoads = false;
 #ifdef SHICI_TRACE
   options.trace = true;
@@ -78,6 +83,8 @@ int main() {
   // every later module instead of sitting in a second arena.
   mallopt(M_ARENA_MAX, 1);
 #endif
+  SDL_SetMainReady();
+  shici::ErrorLog log;
   // Nothing below is meant to throw; this only turns a surprise into one line and a status.
   try {
     return play();
