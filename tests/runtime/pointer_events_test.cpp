@@ -14,18 +14,20 @@
 namespace shici::sdl {
 namespace {
 
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms = 0) {
   SDL_Event e{};
   e.type = type;
+  e.tfinger.timestamp = ms;
   e.tfinger.fingerId = id;
   e.tfinger.x = x;
   e.tfinger.y = y;
   return e;
 }
 
-SDL_Event mouse(Uint32 type, int x, int y, Uint32 which) {
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which, Uint32 ms = 0) {
   SDL_Event e{};
   e.type = type;
+  e.button.timestamp = ms;
   e.button.which = which;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = x;
@@ -62,16 +64,38 @@ class Touch : public ::testing::Test {
   int clicks_ = 0;
 };
 
-TEST_F(Touch, ATapClicksOnceThoughSdlAlsoSendsItAsAMouseClick) {
-  feed(finger(SDL_FINGERDOWN, 7, 0.05f, 0.05f));
-  feed(finger(SDL_FINGERUP, 7, 0.05f, 0.05f));
-  feed(mouse(SDL_MOUSEBUTTONDOWN, 96, 54, SDL_TOUCH_MOUSEID));
-  feed(mouse(SDL_MOUSEBUTTONUP, 96, 54, SDL_TOUCH_MOUSEID));
-  EXPECT_EQ(clicks_, 1);
-  // A real mouse still clicks.
-  feed(mouse(SDL_MOUSEBUTTONDOWN, 96, 54, 0));
-  feed(mouse(SDL_MOUSEBUTTONUP, 96, 54, 0));
-  EXPECT_EQ(clicks_, 2);
+// A tap as the systems deliver it: the finger, and the same tap again as a mouse click,
+// marked as made from touch by SDL or, from some whiteboards' drivers, not marked at all.
+TEST_F(Touch, ATapClicksOnceHoweverItsMouseClickComes) {
+  constexpr Uint32 kReal = 0, kTouch = SDL_TOUCH_MOUSEID;
+  struct Case {
+    const char* what;
+    Uint32 which;  // the mouse click's device
+    Uint32 downMs, upMs;
+  } cases[] = {
+      {"SDL's mouse click made from the touch", kTouch, 110, 120},
+      {"a driver's own click just after the lift", kReal, 130, 140},
+      {"a driver's own click while the finger is down", kReal, 101, 102},
+      {"a driver's own click pressed while down, released after", kReal, 105, 400},
+  };
+  int expected = 0;
+  Uint32 t = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t += 10000;
+    feed(finger(SDL_FINGERDOWN, 7, 0.05f, 0.05f, t + 100));
+    if (c.downMs < 103) feed(mouse(SDL_MOUSEBUTTONDOWN, 96, 54, c.which, t + c.downMs));
+    if (c.upMs < 103) feed(mouse(SDL_MOUSEBUTTONUP, 96, 54, c.which, t + c.upMs));
+    feed(finger(SDL_FINGERUP, 7, 0.05f, 0.05f, t + 103));
+    if (c.downMs >= 103) feed(mouse(SDL_MOUSEBUTTONDOWN, 96, 54, c.which, t + c.downMs));
+    if (c.upMs >= 103) feed(mouse(SDL_MOUSEBUTTONUP, 96, 54, c.which, t + c.upMs));
+    EXPECT_EQ(clicks_, ++expected);
+  }
+  // A real mouse, or a pen that Windows hands over as one, still clicks: on its own, and
+  // soon after the touch has settled.
+  feed(mouse(SDL_MOUSEBUTTONDOWN, 96, 54, kReal, t + 103 + PointerEvents::kTouchEchoMs));
+  feed(mouse(SDL_MOUSEBUTTONUP, 96, 54, kReal, t + 200 + PointerEvents::kTouchEchoMs));
+  EXPECT_EQ(clicks_, ++expected);
 }
 
 TEST_F(Touch, FurtherFingersAreIgnoredUntilTheFirstLifts) {

@@ -22,22 +22,32 @@ bool PointerEvents::presses(const SDL_Event& e) {
          e.type == SDL_FINGERDOWN;
 }
 
+bool PointerEvents::echoesTouch(const SDL_MouseButtonEvent& e) const {
+  if (e.which == SDL_TOUCH_MOUSEID || finger_) return true;
+  return lastFingerAt_ && e.timestamp - *lastFingerAt_ < kTouchEchoMs;
+}
+
 bool PointerEvents::handle(const SDL_Event& e) {
+  if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP)
+    lastFingerAt_ = e.tfinger.timestamp;
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
         stage_.pointerMove(fromWindow_(e.motion.x, e.motion.y));
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+      if (!echoesTouch(e.button) && e.button.button == SDL_BUTTON_LEFT) {
         Point p = fromWindow_(e.button.x, e.button.y);
+        mousePressed_ = true;
         if (onStage(p)) stage_.pointerDown(p);
       }
       return true;
     case SDL_MOUSEBUTTONUP:
       // Always delivered, also over a bar, so that a press on the stage is released.
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+      if ((mousePressed_ || !echoesTouch(e.button)) && e.button.button == SDL_BUTTON_LEFT) {
+        mousePressed_ = false;
         stage_.pointerUp(fromWindow_(e.button.x, e.button.y));
+      }
       return true;
     case SDL_FINGERDOWN: {
       if (finger_) return true;  // a second finger while the first is down

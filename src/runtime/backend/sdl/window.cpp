@@ -18,7 +18,9 @@ std::unique_ptr<Video> Video::init(std::string* error) {
   // The window surface is our own memory pushed to the display by the windowing system,
   // never a texture of a renderer SDL would make behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Finger events are handled as they come; mouse events never turn into touches.
+  // Finger events are handled as they come: touches do not turn into mouse events (Windows'
+  // own mouse messages made from touch SDL drops), nor mouse events into touches.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
