@@ -3,12 +3,20 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "pack/art/button_looks.h"
+#include "pack/art/icons.h"
+#include "pack/art/ink.h"
+
 namespace shici::pack {
 
 namespace {
 
+using art::drawIcon;
+using art::fitSize;
+using art::roundedRect;
 using palette::kInk;
 using palette::kPaleInk;
+using palette::kPaper;
 using palette::kSealRed;
 
 void setColour(cairo_t* cr, Colour c) {
@@ -57,50 +65,74 @@ Surface verseCard(const Fonts& fonts, const VerseCard& card, VerseShown shown) {
     cairo_stroke(cr);
     if (shown == VerseShown::kAsking) continue;
     drawText(cr, fonts, card.characters[i], cx, baseline, kCharSize, kSealRed, Align::kCentre);
-    if (shown == VerseShown::kWrong)
+    if (shown == VerseShown::kWrong) {
       drawText(cr, fonts, card.pinyin, cx, kSquareTop - 18, 44, kSealRed, Align::kCentre,
                FontRole::kPinyin);
-    // The tick sits under the square, clear of the characters beside it.
-    pasteMark(cr, markRight(), cx - 40, kSquareTop + kSquare + 2, 80);
+    } else {
+      // The tick sits under the square, clear of the characters beside it.
+      pasteMark(cr, markRight(), cx - 40, kSquareTop + kSquare + 2, 80);
+    }
   }
-  if (shown == VerseShown::kVariant) {
-    const std::string note = "另一版本作“" + card.variant + "”";
-    drawText(cr, fonts, note, width / 2.0, kVerseCardHeight - 30, 40, kInk, Align::kCentre);
+  if (shown != VerseShown::kAsking && !card.variants.empty()) {
+    std::string note = "另一版本作";
+    for (const std::string& v : card.variants) note += "“" + v + "”";
+    // Beside the tick, which stands under the square, the note goes to the card's far side.
+    const double blankX = 40 + (card.blank - 1) * kCell + kCell / 2;
+    const double noteX = blankX < width / 2.0 ? width - 50.0 : 50.0;
+    drawText(cr, fonts, note, noteX, kVerseCardHeight - 42, 40, kInk,
+             blankX < width / 2.0 ? Align::kRight : Align::kLeft);
   }
   cairo_destroy(cr);
   return s;
 }
 
 Surface tileLook(const Fonts& fonts, const std::string& character, TileLook look, int size) {
-  Surface s(size, size);
+  constexpr double e = kTileLookMargin;
+  Surface s(size + 2 * kTileLookMargin, size + 2 * kTileLookMargin);
   cairo_t* cr = cairo_create(s.get());
   auto tile = labelledButton(fonts, Icon::kNone, character, ButtonLook::kUp, size, size);
+  // A mark rides on the tile's top right corner, half off it, clear of the character.
+  const double markR = size * 0.15, markX = e + size - markR * 0.55, markY = e + markR * 0.55;
   if (look == TileLook::kStruck) {
-    paste(cr, tile, 0, 0, 0.55);
+    paste(cr, tile, e, e, 0.55);
     // Struck through like a correction in a copybook, and crossed in the corner.
     setColour(cr, kInk.withAlpha(0.85));
     cairo_set_line_width(cr, size * 0.045);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, size * 0.2, size * 0.78);
-    cairo_line_to(cr, size * 0.8, size * 0.22);
+    cairo_move_to(cr, e + size * 0.2, e + size * 0.78);
+    cairo_line_to(cr, e + size * 0.8, e + size * 0.22);
     cairo_stroke(cr);
-    pasteMark(cr, markWrong(), size * 0.62, size * 0.62, size * 0.36);
-  } else {
-    paste(cr, tile, 0, 0);
+    cairo_arc(cr, markX, markY, markR, 0, 2 * M_PI);
+    setColour(cr, kPaper);
+    cairo_fill_preserve(cr);
+    setColour(cr, kInk.withAlpha(0.85));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    pasteMark(cr, markWrong(), markX - markR, markY - markR, 2 * markR);
+    cairo_destroy(cr);
+    return s;
+  }
+  paste(cr, tile, e, e);
+  // The frame runs along the tile's own outline, rounded as the tile is.
+  const double m = 5, r = size * 0.16 - 2;
+  roundedRect(cr, e + m, e + m, size - 2 * m, size - 2 * m - 2, r);
+  setColour(cr, kSealRed);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke(cr);
+  if (look == TileLook::kTicked) {
+    cairo_arc(cr, markX, markY, markR, 0, 2 * M_PI);
     setColour(cr, kSealRed);
-    cairo_set_line_width(cr, 6);
-    cairo_rectangle(cr, 5, 5, size - 10, size - 10);
-    cairo_stroke(cr);
-    pasteMark(cr, markRight(), size * 0.62, size * 0.6, size * 0.38);
+    cairo_fill(cr);
+    drawIcon(cr, Icon::kRight, markX, markY, markR * 0.62, kPaper);
   }
   cairo_destroy(cr);
   return s;
 }
 
 Surface missedLine(const Fonts& fonts, const std::vector<std::string>& characters, int blank) {
-  const double size = 60, cell = 72;
+  const double size = 56, cell = 68;
   const int n = static_cast<int>(characters.size());
-  const int width = static_cast<int>(n * cell + 60), height = 88;
+  const int width = static_cast<int>(n * cell + 60), height = kMissedLineHeight;
   Surface s(width, height);
   cairo_t* cr = cairo_create(s.get());
   paste(cr, paperPanel(width, height), 0, 0);
@@ -116,15 +148,19 @@ Surface scorePanel(const Fonts& fonts, int score, int total) {
   if (total < 1 || score < 0 || score > total)
     throw std::invalid_argument("score panel: " + std::to_string(score) + " of " +
                                 std::to_string(total));
-  const int w = 760, h = 230;
+  const int w = kScorePanelWidth, h = kScorePanelHeight;
+  // Every line keeps the panel's margins, whatever its numbers.
+  const double margin = 64, room = w - 2 * margin;
   Surface s = paperPanel(w, h);
   cairo_t* cr = cairo_create(s.get());
   const std::string line =
       "第一次就答对 " + std::to_string(score) + " 题（共 " + std::to_string(total) + " 题）";
-  drawText(cr, fonts, line, w / 2.0, 100, 54, kInk, Align::kCentre);
-  const std::string under = score == total ? "全部答对，真了不起！" : "再读一读这几句：";
-  drawText(cr, fonts, under, w / 2.0, 182, 46, score == total ? kSealRed : kPaleInk.mix(kInk, 0.6),
-           Align::kCentre);
+  drawText(cr, fonts, line, w / 2.0, 78, fitSize(fonts, line, 52, room), kInk, Align::kCentre);
+  const std::string under = score == total       ? "全部答对，真了不起！"
+                            : total - score == 1 ? "再读一读这一句："
+                                                 : "再读一读这几句：";
+  drawText(cr, fonts, under, w / 2.0, 146, fitSize(fonts, under, 44, room),
+           score == total ? kSealRed : kPaleInk.mix(kInk, 0.6), Align::kCentre);
   cairo_destroy(cr);
   return s;
 }

@@ -49,7 +49,8 @@ Pcm segmentOf(const SegmentTimeline& t, int k) {
   return out;
 }
 
-// A character tile: the choice on frame 1, struck on frame 2, marked right on frame 3.
+// A character tile: the choice on frame 1, struck on frame 2, ticked on frame 3 (chosen
+// right), framed on frame 4 (the answer shown after a wrong choice).
 std::string tile(ModuleBuilder& m, const Fonts& fonts, const std::string& character) {
   const std::string id = "tile-" + character;
   if (m.has(id)) return id;
@@ -58,12 +59,15 @@ std::string tile(ModuleBuilder& m, const Fonts& fonts, const std::string& charac
   };
   auto up = look(ButtonLook::kUp), over = look(ButtonLook::kOver), down = look(ButtonLook::kDown);
   const std::string button = m.button(id + "-button", up.get(), over.get(), down.get());
-  auto struck = tileLook(fonts, character, TileLook::kStruck, kTile);
-  auto marked = tileLook(fonts, character, TileLook::kMarked, kTile);
-  ClipBuilder c(3);
+  ClipBuilder c(4);
   c.put(button, 0, 0, 1, 1);
-  c.put(m.bitmap(id + "-struck", struck.get()), 0, 0, 2, 2);
-  c.put(m.bitmap(id + "-marked", marked.get()), 0, 0, 3, 3);
+  const std::pair<TileLook, const char*> looks[] = {
+      {TileLook::kStruck, "-struck"}, {TileLook::kTicked, "-ticked"}, {TileLook::kShown, "-shown"}};
+  for (int f = 2; f <= 4; ++f) {
+    auto [look, suffix] = looks[f - 2];
+    c.put(m.bitmap(id + suffix, tileLook(fonts, character, look, kTile).get()), -kTileLookMargin,
+          -kTileLookMargin, f, f);
+  }
   return m.clip(id, c);
 }
 
@@ -81,9 +85,20 @@ void buildHuodong2(const LessonInput& in) {
   nlohmann::json rounds = nlohmann::json::array();
   placeFaintScene(m, root, *in.scene, 29, 0.25, 1, 1);
   auto heading = textImage(fonts, "补全诗句：选出缺少的字", 56, true);
-  root.put(m.bitmap("heading", heading.get()), (kW - heading.width()) / 2.0, 60, 1, 1);
+  constexpr double kHeadingY = 60;
+  root.put(m.bitmap("heading", heading.get()), (kW - heading.width()) / 2.0, kHeadingY, 1, 1);
 
   const int N = static_cast<int>(l.rounds.size());
+  // The result stacks under the heading with gaps between its panels: the score, then the
+  // missed verses, spaced to end clear of 再玩 even when all of them are listed.
+  constexpr double kPanelGap = 24;
+  const double scoreY = kHeadingY + heading.height() + kPanelGap;
+  const double firstLineY = scoreY + kScorePanelHeight + kPanelGap;
+  const double againY = kStageHeight - 60 - kControlHeight;
+  const double lineStep = std::min(
+      96.0, (againY - 2 * kPanelGap - firstLineY - kMissedLineHeight) / std::max(1, N - 1));
+  if (lineStep < kMissedLineHeight + 4)
+    throw std::runtime_error(lesson + ": " + std::to_string(N) + " missed verses do not fit");
   ClipBuilder result(N + 1);
   for (int r = 0; r < N; ++r) {
     const Round& round = l.rounds[r];
@@ -100,32 +115,25 @@ void buildHuodong2(const LessonInput& in) {
     const std::string right = chars.at(round.blank - 1);
     const int answer = tileOf(right);
     if (answer == 0) throw std::runtime_error(where + ": no choice is the right one");
-    nlohmann::json also = nlohmann::json::array();
+    // Only the answer is right: a reading that other editions print is named in the note
+    // after the answer, never offered as a tile.
     for (const std::string& variant : round.also) {
-      const int k = tileOf(variant);
-      if (k == 0 || k == answer)
-        throw std::runtime_error(where + ": the variant " + variant + " is not a wrong choice");
-      also.push_back(k);
+      if (tileOf(variant) != 0)
+        throw std::runtime_error(where + ": the variant " + variant + " is offered as a tile");
     }
-    rounds.push_back({{"answer", answer}, {"also", also}});
+    rounds.push_back({{"answer", answer}});
     // The verse read aloud after the answer: its row of the lesson's reading.
     m.sound("verse" + std::to_string(r + 1), segmentOf(in.audio->reading, 2 + at.row));
 
-    // Frames: 1 asking, 2 right, 3 wrong, then one for each accepted variant.
+    // Frames: 1 asking, 2 right, 3 put right after a wrong choice.
     const std::vector<std::string> rowPinyin = splitSyllables(l.rows[at.row].pinyin);
-    VerseCard card{chars, round.blank, rowPinyin.at(at.offset + round.blank - 1), ""};
-    ClipBuilder q(3 + static_cast<int>(round.also.size()));
+    VerseCard card{chars, round.blank, rowPinyin.at(at.offset + round.blank - 1), round.also};
+    ClipBuilder q(3);
     const auto asking = verseCard(fonts, card, VerseShown::kAsking);
     const double vx = (kW - asking.width()) / 2.0, vy = 210;
     q.put(m.bitmap(p + "-asking", asking.get()), vx, vy, 1, 1);
     q.put(m.bitmap(p + "-right", verseCard(fonts, card, VerseShown::kRight).get()), vx, vy, 2, 2);
     q.put(m.bitmap(p + "-wrong", verseCard(fonts, card, VerseShown::kWrong).get()), vx, vy, 3, 3);
-    for (std::size_t v = 0; v < round.also.size(); ++v) {
-      card.variant = round.also[v];
-      const int f = 4 + static_cast<int>(v);
-      auto shown = verseCard(fonts, card, VerseShown::kVariant);
-      q.put(m.bitmap(p + "-variant" + std::to_string(v + 1), shown.get()), vx, vy, f, f);
-    }
     for (int c = 0; c < 3; ++c) {
       q.put(tile(m, fonts, round.choices[c]), kW / 2.0 - 330 + c * 240, 610, 1, q.frameCount(),
             "c" + std::to_string(c + 1));
@@ -135,8 +143,8 @@ void buildHuodong2(const LessonInput& in) {
 
     // The result lists the verses missed; the screen moves each shown one into place.
     auto line = missedLine(fonts, chars, round.blank);
-    result.put(m.bitmap(p + "-missed", line.get()), (kW - line.width()) / 2.0, 420 + r * 90, 1,
-               N + 1, "v" + std::to_string(r + 1), false);
+    result.put(m.bitmap(p + "-missed", line.get()), (kW - line.width()) / 2.0,
+               firstLineY + r * lineStep, 1, N + 1, "v" + std::to_string(r + 1), false);
   }
   // Which round of how many, and the second chance at the end.
   ClipBuilder counter(N + 1);
@@ -153,11 +161,11 @@ void buildHuodong2(const LessonInput& in) {
 
   for (int s = 0; s <= N; ++s) {
     auto panel = scorePanel(fonts, s, N);
-    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0, 165,
-               s + 1, s + 1);
+    result.put(m.bitmap("result" + std::to_string(s), panel.get()), (kW - panel.width()) / 2.0,
+               scoreY, s + 1, s + 1);
   }
-  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), (kW - kControlWidth) / 2.0,
-             kStageHeight - 60 - kControlHeight, 1, N + 1, "_again");
+  result.put(controlButton(m, fonts, Icon::kReplay, "再玩"), (kW - kControlWidth) / 2.0, againY, 1,
+             N + 1, "_again");
   m.clip("result", result);
   root.put("result", 0, 0, 1, 1, "result", false);
   root.bindClass("huodong2", {{"rounds", rounds}});

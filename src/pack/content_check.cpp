@@ -287,6 +287,19 @@ class Checker {
       if (!distinct.count(answer)) {
         fail(where, "the answer " + quoted(answer) + " is not among the choices");
       }
+      // A reading other editions print is right too, so offering it would make two tiles
+      // right: it is named in the note after the answer instead.
+      for (const std::string& variant : round.also) {
+        if (hanCharacters(variant).size() != 1 || hanCharacters(variant)[0] != variant) {
+          fail(where, "also " + quoted(variant) + " is not one Chinese character");
+        } else if (variant == answer) {
+          fail(where, "also " + quoted(variant) + " is the answer itself");
+        } else if (distinct.count(variant)) {
+          fail(where, "the choice " + quoted(variant) +
+                          " is a reading other editions print (also), so it would be right too; " +
+                          "offer a character plainly wrong in the verse");
+        }
+      }
     }
   }
 

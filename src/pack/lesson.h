@@ -21,7 +21,7 @@ struct Round {
   std::string verse;                 // one verse of the poem, without its mark
   int blank = 0;                     // 1-based index of the missing character in verse
   std::vector<std::string> choices;  // three characters, one of them the right one
-  std::vector<std::string> also;     // choices that other editions print there: right too
+  std::vector<std::string> also;     // what other editions print there: named, never offered
 };
 
 // Parameters of the lesson's painted scene.

@@ -132,6 +132,19 @@ TEST(ContentCheck, RefusesBrokenLessons) {
          l.rounds[1].choices = {"张", "胀", "帐"};
        },
        {"lesson 12", "round 2", "\"涨\" is not among the choices"}},
+      {"a round that offers a reading other editions print",
+       13,
+       [](Lesson& l) {
+         l.rounds[0].choices = {"洲", "州", "舟"};
+       },
+       {"lesson 13", "round 1", "the choice \"州\" is a reading other editions print"}},
+      {"a round whose other reading is the answer or no character",
+       11,
+       [](Lesson& l) {
+         l.rounds[1].also = {"生", "深处"};
+       },
+       {"lesson 11", "round 2", "also \"生\" is the answer itself",
+        "also \"深处\" is not one Chinese character"}},
       {"a round whose verse is not in the poem",
        12,
        [](Lesson& l) { l.rounds[0].verse = "君问归期未有时"; },

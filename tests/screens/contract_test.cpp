@@ -196,22 +196,14 @@ const Case kCases[] = {
      "'result' must place '_again'"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { m.sounds.erase("wrong"); }, "'wrong'"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { m.sounds.erase("verse4"); }, "'verse4'"},
-    {"huodong2", Target::kRoot,
-     [](ModuleData& m) {
-       json& round = root(m).params["rounds"][1];
-       round["also"] = {round["answer"]};
-     },
-     "other than the answer"},
-    {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).params["rounds"][2]["also"] = {2}; },
-     "'q3' needs frames 1 to 4"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { placed(m, "counter").clip.frames = 5; },
      "'counter' needs 6 frames"},
     {"huodong2", Target::kRoot,
      [](ModuleData& m) {
        const Placement& tile = placed(m, "q4").clip.placements.back();
-       m.symbols.at(tile.symbol).clip.frames = 1;
+       m.symbols.at(tile.symbol).clip.frames = 3;
      },
-     "needs frames 1 to 3"},
+     "needs frames 1 to 4"},
     {"huodong2", Target::kRoot, [](ModuleData& m) { unplace(placed(m, "result").clip, "v5"); },
      "'result' must place 'v5'"},
 };

@@ -16,19 +16,20 @@ namespace shici::screens {
 namespace {
 
 // Frames of a round clip: the question, the verse right, the verse put right after a wrong
-// choice, then one frame for each accepted variant.
+// choice.
 constexpr int kAsking = 1;
 constexpr int kRight = 2;
 constexpr int kWrong = 3;
-constexpr int kFirstVariant = 4;
 
-// Frames of a tile.
+// Frames of a tile: the choice, struck through (chosen wrong), ticked (chosen right), and
+// framed without a tick (the answer the pupil missed).
 constexpr int kChoice = 1;
 constexpr int kStruck = 2;
-constexpr int kMarked = 3;
+constexpr int kTicked = 3;
+constexpr int kShown = 4;
 
-// The answer sound rings before the verse is read; the verse stands a moment after it.
-constexpr double kBeforeVerseMs = 700;
+// The verse is read once the answer sound has rung out, and stands a moment after it.
+constexpr double kAfterSoundMs = 200;
 constexpr double kAfterVerseMs = 900;
 
 std::string digits(const std::vector<int>& numbers) {
@@ -42,13 +43,7 @@ std::string digits(const std::vector<int>& numbers) {
 Huodong2::Huodong2(Clip& clip) : Script(clip) {
   const nlohmann::json& params = clip.params();
   if (auto it = params.find("rounds"); it != params.end() && it->is_array()) {
-    for (const auto& r : *it) {
-      Round round;
-      round.answer = r.value("answer", 0);
-      if (auto also = r.find("also"); also != r.end() && also->is_array())
-        for (const auto& k : *also) round.also.push_back(k.get<int>());
-      rounds_.push_back(std::move(round));
-    }
+    for (const auto& r : *it) rounds_.push_back(r.value("answer", 0));
   }
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("n", &n);
@@ -124,10 +119,9 @@ void Huodong2::aFun(const Click& click) {
   if (locked) return;
   locked = true;
   const int k = current();
-  const Round& r = rounds_[k - 1];
+  const int answer = rounds_[k - 1];
   const int choice = numberAfterFirst(click.control.name());
-  auto variant = std::find(r.also.begin(), r.also.end(), choice);
-  const bool right = choice == r.answer || variant != r.also.end();
+  const bool right = choice == answer;
   if (!again) {
     if (right) {
       score += 1;
@@ -136,17 +130,17 @@ void Huodong2::aFun(const Click& click) {
     }
   }
   ClipPtr q = round(k);
-  if (choice == r.answer) {
+  if (right) {
     q->gotoAndStop(kRight);
-  } else if (right) {
-    q->gotoAndStop(kFirstVariant + static_cast<int>(variant - r.also.begin()));
+    tile(q, choice)->gotoAndStop(kTicked);
   } else {
     q->gotoAndStop(kWrong);
     tile(q, choice)->gotoAndStop(kStruck);
+    tile(q, answer)->gotoAndStop(kShown);
   }
-  tile(q, right ? choice : r.answer)->gotoAndStop(kMarked);
-  sc = (right ? rightSound : wrongSound)->start(0);
-  module().startTimer(kBeforeVerseMs, [this] { readVerse(); });
+  const std::unique_ptr<Sound>& sound = right ? rightSound : wrongSound;
+  sc = sound->start(0);
+  module().startTimer(sound->durationMs() + kAfterSoundMs, [this] { readVerse(); });
 }
 
 // The verse as it stands in the poem, from the lesson's reading.
@@ -217,7 +211,6 @@ void Huodong2::contract(ContractCheck& check) {
     check.fail("class parameter 'rounds' must list 1 to 20 rounds");
     return;
   }
-  std::vector<int> variants;
   for (const auto& r : *rounds) {
     auto answer = r.is_object() ? r.find("answer") : r.end();
     if (!r.is_object() || answer == r.end() || !answer->is_number_integer() ||
@@ -225,23 +218,6 @@ void Huodong2::contract(ContractCheck& check) {
       check.fail("every round needs an answer 1, 2 or 3");
       return;
     }
-    auto also = r.find("also");
-    int count = 0;
-    if (also != r.end()) {
-      if (!also->is_array() || also->size() > 2) {
-        check.fail("a round's 'also' must list at most two tiles");
-        return;
-      }
-      for (const auto& k : *also) {
-        if (!k.is_number_integer() || k.get<long long>() < 1 || k.get<long long>() > 3 ||
-            k.get<long long>() == answer->get<long long>()) {
-          check.fail("a round's 'also' must name tiles 1 to 3 other than the answer");
-          return;
-        }
-        count += 1;
-      }
-    }
-    variants.push_back(count);
   }
   const int count = static_cast<int>(rounds->size());
 
@@ -253,7 +229,7 @@ void Huodong2::contract(ContractCheck& check) {
     const std::string name = numbered("q", k);
     const ClipSymbol* q = placedClip(check, name);
     if (!q) continue;
-    const int frames = kFirstVariant + variants[k - 1] - 1;
+    const int frames = kWrong;
     if (q->frames < frames) {
       check.fail("clip '" + name + "' needs frames 1 to " + std::to_string(frames));
       continue;
@@ -269,8 +245,8 @@ void Huodong2::contract(ContractCheck& check) {
         break;
       }
       const ClipSymbol* t = placedClip(check, *q, tileName);
-      if (t && t->frames < kMarked) {
-        check.fail("tile '" + tileName + "' of '" + name + "' needs frames 1 to 3");
+      if (t && t->frames < kShown) {
+        check.fail("tile '" + tileName + "' of '" + name + "' needs frames 1 to 4");
         break;
       }
     }

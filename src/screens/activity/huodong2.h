@@ -2,13 +2,14 @@
 
 // The fifth activity (`huodong2`): fill in the missing character. Each round `q<k>` asks
 // for one of three characters (`c1` … `c3`), dealt in a new order every time the round
-// comes. An answer marks the tiles, shows the verse right, rings and then reads the verse
-// aloud (the sound `verse<k>`); the next round follows. Rounds missed on the first try come
+// comes; only the answer is right. An answer marks the tiles, shows the verse right, rings,
+// and once the ring has ended reads the verse aloud (the sound `verse<k>`); the next round
+// follows. Rounds missed on the first try come
 // back once more at the end; then `result` shows the score on the first try with the
 // verses that were missed, and `_again` plays the rounds again in a new order. The random
 // source is seeded anew at every play; nothing is kept from one play to the next.
 //
-// Class parameter "rounds": [{"answer": 1..3, "also": [tiles that also count as right]}].
+// Class parameter "rounds": [{"answer": 1..3}].
 
 #include <cstdint>
 #include <memory>
@@ -49,11 +50,6 @@ class Huodong2 : public Script {
   void backF(const Click& click);
 
  private:
-  struct Round {
-    int answer = 0;
-    std::vector<int> also;  // tiles that other editions print: right as well
-  };
-
   // Deals a new play: a new seed, the rounds in order at the first play and shuffled at
   // every `_again`, every round back to its question, the first one shown.
   void play(bool shuffleRounds);
@@ -63,7 +59,7 @@ class Huodong2 : public Script {
   ClipPtr round(int k) const;
   ClipPtr tile(const ClipPtr& q, int c) const;
 
-  std::vector<Round> rounds_;
+  std::vector<int> rounds_;  // each round's answer tile
   std::mt19937_64 random_;
   std::vector<int> order_;             // this play's rounds, by number
   std::vector<int> queue_;             // the rounds still to come in this pass
