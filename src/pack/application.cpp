@@ -109,6 +109,10 @@ PackReport packApplication(const std::string& contentDir, const std::string& out
     const auto started = Clock::now();
     try {
       audio.push_back(makeLessonAudio(lesson, speaker, speakerLock));
+      const Narration& n = audio.back().narration;
+      const auto problems =
+          checkNarrationTiming(lesson, {n.pcm.durationMs(), n.voiceEndMs, n.movieFrames});
+      if (!problems.empty()) throw std::runtime_error(problems.front());
     } catch (const std::exception& e) {
       throw std::runtime_error("lesson " + std::to_string(lesson.number) + " (" + lesson.folder +
                                "): " + e.what());

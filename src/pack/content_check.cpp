@@ -1,13 +1,18 @@
 #include "pack/content_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string_view>
 
 #include "pack/speech.h"
+#include "runtime/stage_format.h"
 
 namespace shici::pack {
 namespace {
+
+// How far the looping introduction's voice may fall behind its captions on a later pass.
+constexpr double kLoopDriftMs = 1000;
 
 // The syllables of Mandarin without tones; "v" stands for ü, which only l and n keep
 // written (lü, lüe, nü, nüe): after j, q, x and y it is spelled u.
@@ -366,6 +371,33 @@ class Checker {
 };
 
 }  // namespace
+
+std::vector<std::string> checkNarrationTiming(const Lesson& lesson, const NarrationTiming& t) {
+  std::vector<std::string> errors;
+  auto seconds = [](double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", ms / 1000.0);
+    return std::string(text);
+  };
+  auto fail = [&](const std::string& what) {
+    errors.push_back("lesson " + std::to_string(lesson.number) + ", narration: " + what);
+  };
+  const double lastFrameMs = (t.movieFrames - 1) * 1000.0 / kStageFps;
+  const double movieMs = t.movieFrames * 1000.0 / kStageFps;
+  if (lastFrameMs < t.voiceEndMs) {
+    fail("the movie's last frame (" + seconds(lastFrameMs) + ") comes before the last word (" +
+         seconds(t.voiceEndMs) + ")");
+  }
+  if (movieMs > t.soundMs) {
+    fail("the movie (" + seconds(movieMs) + ") outlasts its voice (" + seconds(t.soundMs) +
+         "), which would start again from the top inside the pass");
+  } else if (lesson.introVariant == 3 && t.soundMs - movieMs > kLoopDriftMs) {
+    fail("the voice (" + seconds(t.soundMs) + ") outlasts the looping movie (" + seconds(movieMs) +
+         ") by more than " + seconds(kLoopDriftMs) + ": on a later pass the captions would run " +
+         "ahead of it");
+  }
+  return errors;
+}
 
 bool isMandarinSyllable(const std::string& toneless) {
   const SyllableParts p = splitTone(toneless);

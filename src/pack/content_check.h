@@ -14,6 +14,20 @@ namespace shici::pack {
 // syllable, character or value.
 std::vector<std::string> checkLesson(const Lesson& lesson);
 
+// A narration movie against its sound, times from the sound's start.
+struct NarrationTiming {
+  double soundMs = 0;     // the narration sound's length
+  double voiceEndMs = 0;  // where its last spoken word ends
+  int movieFrames = 0;    // the movie's length in frames at the stage's rate
+};
+
+// Every fault of the lesson's introduction timing under its intro_variant: the movie's last
+// frame must come after the last spoken word and before the sound's end (else the playback,
+// which restarts once when it completes, starts the voice again inside the pass), and under
+// the looping variant the sound may outlast the movie by at most a second, or on every later
+// pass the captions run that much ahead of the voice.
+std::vector<std::string> checkNarrationTiming(const Lesson& lesson, const NarrationTiming& t);
+
 // Whether a toneless syllable (ü written as "ü") is one of the syllables of Mandarin.
 bool isMandarinSyllable(const std::string& toneless);
 

@@ -1,5 +1,6 @@
 #include "pack/lesson_audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -58,6 +59,28 @@ Pcm resampled(const Pcm& in, int rate) {
 
 int framesFor(double ms) {
   return static_cast<int>(std::ceil(ms * kFps / 1000.0));
+}
+
+// Where the voice ends: the end of the last 20 ms window within 24 dB of the loudest one, so
+// that a recording's room noise does not count as speech.
+double voiceEndMs(const Pcm& pcm) {
+  const std::size_t window = std::max<std::size_t>(1, pcm.rate / 50);
+  std::vector<double> rms;
+  for (std::size_t at = 0; at < pcm.frames(); at += window) {
+    double sum = 0;
+    const std::size_t end = std::min(pcm.frames(), at + window);
+    for (std::size_t i = at; i < end; ++i) {
+      const float v = pcm.samples[i * pcm.channels];
+      sum += double(v) * v;
+    }
+    rms.push_back(std::sqrt(sum / double(end - at)));
+  }
+  const double loudest = rms.empty() ? 0 : *std::max_element(rms.begin(), rms.end());
+  const double floor = std::max(0.003, loudest * 0.063);
+  for (std::size_t k = rms.size(); k-- > 0;) {
+    if (rms[k] > floor) return std::min(pcm.durationMs(), (k + 1) * window * 1000.0 / pcm.rate);
+  }
+  return 0;
 }
 
 // Speaks a prose text sentence by sentence, recording what the engine is handed; the sentences
@@ -210,6 +233,16 @@ SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tail
   return t;
 }
 
+void fitNarrationMovie(Narration& n) {
+  // A short rest after the last word, then the last frame; the sound outlasts it a little.
+  constexpr double kRestMs = 250;
+  n.voiceEndMs = voiceEndMs(n.pcm);
+  n.movieFrames = std::max(1, framesFor(n.voiceEndMs + kRestMs));
+  const double soundMs = n.movieFrames * 1000.0 / kFps + kNarrationTailMs;
+  const std::size_t frames = static_cast<std::size_t>(std::ceil(soundMs * n.pcm.rate / 1000.0));
+  n.pcm.samples.resize(frames * n.pcm.channels, 0.f);
+}
+
 std::string recordingOf(const Lesson& lesson, const std::string& name) {
   for (const char* ext : {".wav", ".ogg", ".flac"}) {
     const std::filesystem::path p = std::filesystem::path(lesson.folder) / "audio" / (name + ext);
@@ -278,6 +311,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
   // The narration opens after a short lead, with a rest between sentences for the captions.
   n.pcm = prose(lesson, "narration", "narration", lesson.texts.narration, speaker, lock, a.spoken,
                 &n.sentences, 600, 450);
+  fitNarrationMovie(n);
 
   // The poem read to quiet music: the reading voice once more, whole, over plucked strings.
   Pcm whole;

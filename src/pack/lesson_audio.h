@@ -25,7 +25,10 @@ struct SegmentTimeline {
   Pcm track;
 };
 
-// The narration with the time of each sentence, for its captions.
+// The narration with the time of each sentence, for its captions, and the length of the
+// movie it plays under: the movie's last frame comes after the last spoken word, and the
+// sound ends a moment after the movie, so that its playback never starts again inside a pass
+// and a looping movie keeps its captions with the voice.
 struct Narration {
   struct Sentence {
     std::string text;
@@ -33,7 +36,14 @@ struct Narration {
   };
   Pcm pcm;
   std::vector<Sentence> sentences;
+  double voiceEndMs = 0;  // where the last spoken word ends
+  int movieFrames = 0;
 };
+
+// Measures where the voice of `n.pcm` ends, sizes the movie to it and pads or trims the
+// silence after it so that the sound ends kNarrationTailMs after the movie's last frame.
+inline constexpr double kNarrationTailMs = 200;
+void fitNarrationMovie(Narration& n);
 
 // One text as it went to the speech engine, for the proofreading listing.
 struct SpokenText {

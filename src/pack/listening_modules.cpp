@@ -44,7 +44,7 @@ void buildRuwen(const LessonInput& in) {
   const LessonScene& scene = *in.scene;
   ModuleBuilder m;
   m.sound("sd1", a.narration.pcm);
-  const int frames = static_cast<int>(std::ceil(a.narration.pcm.durationMs() * 24 / 1000.0)) + 72;
+  const int frames = a.narration.movieFrames;
 
   m.bitmap("scene", scene.background.get());
   m.bitmap("mist", scene.mist.get());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/lesson_audio.h"
 #include "support/lesson_files.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -202,6 +204,89 @@ TEST(ContentCheck, AcceptsAFineSyllableWhereABadOneIsRefused) {
   Lesson lesson = load(4);
   lesson.rows[1].pinyin = "bì shuǐ dōng liú zhì cǐ xióng";  // a real syllable, if the wrong one
   EXPECT_EQ(joined(checkLesson(lesson)), "");
+}
+
+}  // namespace
+}  // namespace shici::pack
+
+namespace shici::pack {
+namespace {
+
+// A second of voice at `rate`, then `silenceMs` of silence, as a narration ends.
+Pcm voiceThenSilence(double voiceMs, double silenceMs, int rate) {
+  Pcm pcm;
+  pcm.rate = rate;
+  for (int i = 0; i < static_cast<int>(voiceMs * rate / 1000); ++i)
+    pcm.samples.push_back(0.4f * static_cast<float>(std::sin(i * 0.07)));
+  pcm.samples.resize(pcm.samples.size() + static_cast<std::size_t>(silenceMs * rate / 1000), 0.f);
+  return pcm;
+}
+
+// Narration and movie lengths under each variant: the movie must end after the last word and
+// before the sound, and under the looping variant within a second of it.
+TEST(NarrationTiming, RefusesAMovieThatOutlastsItsVoiceOrDriftsWhenItLoops) {
+  struct Case {
+    int variant;
+    double soundMs, voiceEndMs;
+    int movieFrames;
+    const char* refusal;  // "" where the timing is fine
+  } cases[] = {
+      // The old sizing: the movie three seconds past the narration, in every variant.
+      {1, 47600, 47150, 1215, "outlasts its voice"},
+      {2, 47600, 47150, 1215, "outlasts its voice"},
+      {3, 47800, 47350, 1219, "outlasts its voice"},
+      // Sized to the voice: the last frame after the last word, the sound a little longer.
+      {1, 47800, 47150, 1138, ""},
+      {2, 47800, 47150, 1138, ""},
+      {3, 47800, 47150, 1138, ""},
+      // A last frame before the last word cuts the voice off.
+      {2, 47800, 47500, 1138, "comes before the last word"},
+      // A long silent tail is harmless where the movie stops, but drifts where it loops.
+      {1, 50600, 47150, 1138, ""},
+      {2, 50600, 47150, 1138, ""},
+      {3, 50600, 47150, 1138, "outlasts the looping movie"},
+      {3, 48400, 47150, 1138, ""},
+  };
+  for (const Case& c : cases) {
+    Lesson lesson;
+    lesson.number = 13;
+    lesson.introVariant = c.variant;
+    const std::string errors =
+        joined(checkNarrationTiming(lesson, {c.soundMs, c.voiceEndMs, c.movieFrames}));
+    const std::string what = "variant " + std::to_string(c.variant) + ", sound " +
+                             std::to_string(c.soundMs) + " ms, " + std::to_string(c.movieFrames) +
+                             " frames";
+    if (*c.refusal == 0) {
+      EXPECT_EQ(errors, "") << what;
+    } else {
+      EXPECT_NE(errors.find(c.refusal), std::string::npos) << what << ": " << errors;
+      EXPECT_NE(errors.find("lesson 13, narration"), std::string::npos) << errors;
+    }
+  }
+}
+
+// The movie is sized to the voice, whether the narration ends in a short rest (speech), a
+// long silent tail or none at all (recordings), and passes the check under every variant.
+TEST(NarrationTiming, TheMovieIsSizedToTheVoice) {
+  for (double tailMs : {0.0, 450.0, 6000.0}) {
+    for (int rate : {22050, 48000}) {
+      Narration n;
+      n.pcm = voiceThenSilence(3000, tailMs, rate);
+      fitNarrationMovie(n);
+      EXPECT_NEAR(n.voiceEndMs, 3000, 25) << tailMs;
+      const double movieMs = n.movieFrames * 1000.0 / 24;
+      EXPECT_GT((n.movieFrames - 1) * 1000.0 / 24, 3000) << tailMs;
+      EXPECT_NEAR(n.pcm.durationMs() - movieMs, kNarrationTailMs, 1) << tailMs;
+      for (int variant = 1; variant <= 3; ++variant) {
+        Lesson lesson;
+        lesson.introVariant = variant;
+        EXPECT_EQ(
+            joined(checkNarrationTiming(lesson, {n.pcm.durationMs(), n.voiceEndMs, n.movieFrames})),
+            "")
+            << tailMs << " ms tail, variant " << variant;
+      }
+    }
+  }
 }
 
 }  // namespace

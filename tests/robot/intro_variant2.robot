@@ -23,9 +23,10 @@ click yinru/_Start
 sounds
 tick 24
 sounds
-# The narration (about 51 s) ends before the movie's 1308 frames: it starts once more from
-# its beginning, and the end of the movie stops it.
-wait 50000
+# The movie is sized to the narration (1208 frames, the sound 0.2 s longer): near the end
+# the narration is still on its first playback, and the movie's last frame stops it before it
+# could start again.
+wait 46000
 sounds
 wait 2000
 sounds
