@@ -63,7 +63,7 @@ void buildRuwen(const LessonInput& in) {
     m.bitmap("moving", scene.moving.get());
     if (scene.movingPath) {
       root.place("moving", 1, frames,
-                 {Key{1, scene.movingX, scene.movingY, 1.0},
+                 {Key{1, scene.movingX, scene.movingY, 1.0, scene.movingFromScale},
                   Key{frames, scene.movingToX, scene.movingToY, scene.movingToAlpha,
                       scene.movingToScale}});
     } else {

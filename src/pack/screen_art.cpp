@@ -107,6 +107,7 @@ LessonScene paintScene(const Lesson& l) {
   out.movingX = layers.movingX;
   out.movingY = layers.movingY;
   out.movingPath = layers.movingPath;
+  out.movingFromScale = layers.movingFromScale;
   out.movingToX = layers.movingToX;
   out.movingToY = layers.movingToY;
   out.movingToScale = layers.movingToScale;

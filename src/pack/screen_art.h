@@ -22,7 +22,7 @@ struct LessonScene {
   double mistY = 0, movingX = 0, movingY = 0;
   // The sprite's own path, when the painting sets one (see SceneLayers).
   bool movingPath = false;
-  double movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
+  double movingFromScale = 1, movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
   // The painting's hero motif, for a lesson with a painting of its own.
   std::optional<SceneElement> hero;
   // All the placed elements, hero included, in stage pixels at scale 1.

@@ -118,11 +118,12 @@ void buildCaidan(const LessonInput& in) {
       // where it rests, growing smaller or fainter on the way if the painting asks.
       const double dx = scene.movingToX - scene.movingX, dy = scene.movingToY - scene.movingY;
       const double at24 = std::min(1.0, 23.0 / std::max(1, M - 1));
+      const double s0 = scene.movingFromScale, s1 = scene.movingToScale;
       drift.place(
           "moving", 1, M,
-          {Key{1, scene.movingX, y, 0.0},
+          {Key{1, scene.movingX, y, 0.0, s0},
            Key{24, scene.movingX + dx * at24, y + dy * at24, 1 + (scene.movingToAlpha - 1) * at24,
-               1 + (scene.movingToScale - 1) * at24},
+               s0 + (s1 - s0) * at24},
            Key{M, scene.movingToX, scene.movingToY, scene.movingToAlpha, scene.movingToScale}});
     } else {
       drift.place(

@@ -59,8 +59,10 @@ Colour ink(Tone tone, Colour hue) {
 
 double strokeWidth(const StrokeStyle& s, double t) {
   t = std::clamp(t, 0.0, 1.0);
-  const double startShare = s.start == End::kTaper ? 0.08 : 0.85;
-  const double endShare = s.end == End::kTaper ? 0.02 : 0.8;
+  const auto share = [](End e, double taper, double blunt) {
+    return e == End::kTaper ? taper : e == End::kBlunt ? blunt : 1.0;
+  };
+  const double startShare = share(s.start, 0.08, 0.85), endShare = share(s.end, 0.02, 0.8);
   double w = 1.0;
   if (s.press > 0 && t < s.press) w = startShare + (1 - startShare) * smoothstep(t / s.press);
   if (s.lift > 0 && t > 1 - s.lift) {

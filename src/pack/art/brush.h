@@ -24,9 +24,10 @@ enum class Tone { kJiao, kNong, kZhong, kDan, kQing };
 // opacity the tone gives on paper: 焦 0.95, 浓 0.82, 重 0.62, 淡 0.36, 清 0.16.
 Colour ink(Tone tone, Colour hue = kInk);
 
-// How a stroke begins and ends: a needle-fine tapered tip, or a blunt, pressed end (rounded
-// like the brush's belly).
-enum class End { kTaper, kBlunt };
+// How a stroke begins and ends: a needle-fine tapered tip, a blunt, pressed end (rounded
+// like the brush's belly), or a flat end cut square, as the side of a brush laid down (the
+// start of an axe-cut stroke).
+enum class End { kTaper, kBlunt, kFlat };
 
 // A stroke's style. The width follows the brush's pressure: it rises from the start over
 // `press` of the length, holds (with a small seeded variation), and falls over the last

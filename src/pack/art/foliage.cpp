@@ -1,5 +1,7 @@
 #include "pack/art/foliage.h"
 
+#include "pack/art/wash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -179,22 +181,90 @@ void leafCluster(cairo_t* cr, Pt at, double radius, int dabs, Colour colour, std
   }
 }
 
+void treeCrown(cairo_t* cr, Pt at, double rx, double ry, Colour colour, std::uint32_t seed) {
+  Rng rng(seed ^ 0xC20Au);
+  std::vector<Pt> lobes;
+  const int n = 28;
+  const double phase = rng.uniform(0, 2 * kPi);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    const double r = 1 + 0.16 * std::sin(5 * a + phase) + 0.1 * std::sin(9 * a + 2 * phase) +
+                     rng.uniform(-0.05, 0.05);
+    lobes.push_back({at.x + rx * r * std::cos(a), at.y + ry * r * std::sin(a)});
+  }
+  WashStyle base;
+  base.colour = colour.withAlpha(colour.a * 0.3);
+  base.spread = std::max(3.0, rx * 0.12);
+  base.rim = 0.2;
+  base.granulation = 0.3;
+  base.ragged = 0.7;
+  base.seed = static_cast<std::uint32_t>(rng.next());
+  wash(cr, lobes, base);
+  const int clusters = static_cast<int>(rx * ry / 180) + 4;
+  for (int k = 0; k < clusters; ++k) {
+    const double a = rng.uniform(0, 2 * kPi), d = std::sqrt(rng.uniform());
+    const Pt c{at.x + rx * 0.85 * d * std::cos(a), at.y + ry * 0.85 * d * std::sin(a)};
+    const double lower = std::clamp((c.y - (at.y - ry)) / (2 * ry), 0.0, 1.0);
+    const Colour tone =
+        colour.mix(kInk, 0.15 + 0.35 * lower).withAlpha(colour.a * rng.uniform(0.6, 0.95));
+    leafCluster(cr, c, std::max(8.0, std::min(rx, ry) * rng.uniform(0.35, 0.5)), 12, tone,
+                static_cast<std::uint32_t>(rng.next()));
+  }
+}
+
 void reeds(cairo_t* cr, Pt base, double height, int blades, double lean, Colour colour,
            std::uint32_t seed) {
   Rng rng(seed ^ 0x4EEDu);
-  for (int k = 0; k < blades; ++k) {
-    const double h = height * rng.uniform(0.45, 1.0);
-    const double dx = lean * h * rng.uniform(0.4, 1.4) + rng.uniform(-0.15, 0.15) * h;
-    const Pt b{base.x + rng.uniform(-0.08, 0.08) * height, base.y};
+  // Stems first, thin and nearly straight, each with long leaves that spring out and droop.
+  const int stems = std::max(1, blades / 3);
+  for (int k = 0; k < stems; ++k) {
+    const double h = height * rng.uniform(0.6, 1.0);
+    const double dx = lean * h * rng.uniform(0.5, 1.2) + rng.uniform(-0.06, 0.06) * h;
+    const Pt b{base.x + rng.uniform(-0.2, 0.2) * height, base.y};
+    StrokeStyle st;
+    st.width = std::max(1.0, height * 0.009);
+    st.colour = colour.mix(kInk, 0.15).withAlpha(colour.a * rng.uniform(0.7, 1.0));
+    st.start = End::kBlunt;
+    st.end = End::kTaper;
+    st.press = 0.02;
+    st.lift = 0.4;
+    st.seed = static_cast<std::uint32_t>(rng.next());
+    stroke(cr, {b, {b.x + dx * 0.3, b.y - h * 0.5}, {b.x + dx, b.y - h}}, st);
+    const int leaves = 2 + rng.below(3);
+    for (int l = 0; l < leaves; ++l) {
+      const double t = rng.uniform(0.2, 0.8), side = rng.chance(0.5) ? 1 : -1;
+      const Pt at{b.x + dx * t * t, b.y - h * t};
+      const double len = height * rng.uniform(0.25, 0.45);
+      StrokeStyle lf;
+      lf.width = std::max(1.4, height * rng.uniform(0.02, 0.03));
+      lf.colour = colour.withAlpha(colour.a * rng.uniform(0.7, 1.0));
+      lf.start = End::kTaper;
+      lf.end = End::kTaper;
+      lf.press = 0.3;
+      lf.lift = 0.6;
+      lf.dryness = 0.1;
+      lf.seed = static_cast<std::uint32_t>(rng.next());
+      stroke(cr,
+             {at,
+              {at.x + side * len * 0.45, at.y - len * 0.45},
+              {at.x + side * len * 0.85, at.y - len * 0.35},
+              {at.x + side * len, at.y - len * 0.1}},
+             lf);
+    }
+  }
+  // Blades rising from the root, some broken over.
+  for (int k = 0; k < blades - stems; ++k) {
+    const double h = height * rng.uniform(0.3, 0.75);
+    const double dx = lean * h * rng.uniform(0.4, 1.4) + rng.uniform(-0.35, 0.35) * h;
+    const Pt b{base.x + rng.uniform(-0.15, 0.15) * height, base.y};
     std::vector<Pt> path{b, {b.x + dx * 0.25, b.y - h * 0.5}, {b.x + dx, b.y - h}};
-    if (rng.chance(0.2)) {
-      // Broken over: the blade bends down past its top.
+    if (rng.chance(0.3)) {
       path.back() = {b.x + dx * 0.8, b.y - h * 0.8};
-      path.push_back({b.x + dx * 0.8 + (dx >= 0 ? 1 : -1) * h * 0.3, b.y - h * 0.62});
+      path.push_back({b.x + dx * 0.8 + (dx >= 0 ? 1 : -1) * h * 0.35, b.y - h * 0.6});
     }
     StrokeStyle s;
     s.width = std::max(1.2, height * rng.uniform(0.018, 0.03));
-    s.colour = colour.withAlpha(colour.a * rng.uniform(0.7, 1.0));
+    s.colour = colour.withAlpha(colour.a * rng.uniform(0.6, 1.0));
     s.start = End::kBlunt;
     s.end = End::kTaper;
     s.press = 0.05;

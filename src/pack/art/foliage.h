@@ -42,6 +42,10 @@ void willowStrands(cairo_t* cr, const std::vector<Pt>& from, double length, doub
 // for a tree's crown seen from afar.
 void leafCluster(cairo_t* cr, Pt at, double radius, int dabs, Colour colour, std::uint32_t seed);
 
+// A tree's crown seen from a little way off: a soft lobed wash of `colour` `rx` by `ry`
+// round `at`, leaf clusters laid over it darker towards its foot, as a painter masses foliage.
+void treeCrown(cairo_t* cr, Pt at, double rx, double ry, Colour colour, std::uint32_t seed);
+
 // A clump of reeds or grass rising from `base`: `blades` long tapering blades up to `height`,
 // leaning by `lean` (a share of the height, negative to the left), some broken over.
 void reeds(cairo_t* cr, Pt base, double height, int blades, double lean, Colour colour,

@@ -19,6 +19,13 @@ struct Entry {
 
 constexpr Entry kPaintings[] = {
     {1, paintGuanju, emblemGuanju},
+    {2, paintChunwang, emblemChunwang},
+    {3, paintShizhiSaishang, emblemShizhiSaishang},
+    {4, paintWangTianmenShan, emblemWangTianmenShan},
+    {5, paintZaoFaBaidiCheng, emblemZaoFaBaidiCheng},
+    {6, paintHuanghelou, emblemHuanghelou},
+    {7, paintChuSai, emblemChuSai},
+    {8, paintLiangzhouCi, emblemLiangzhouCi},
 };
 
 const Entry* find(int lesson) {
@@ -83,14 +90,14 @@ Painting Canvas::finish() {
   return p;
 }
 
-Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed) {
+Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed, double reach) {
   Surface mist(w, h);
   Rng rng(seed ^ 0x3157u);
   {
     Pen cr(mist);
     for (int i = 0; i < 8; ++i) {
-      const double y = h * rng.uniform(0.35, 0.65), x = rng.uniform(-0.1, 0.75) * w;
-      const double l = rng.uniform(0.25, 0.5) * w, t = h * rng.uniform(0.08, 0.16);
+      const double l = rng.uniform(0.25, 0.5) * w * reach, t = h * rng.uniform(0.08, 0.16);
+      const double y = h * rng.uniform(0.35, 0.65), x = rng.uniform(-0.1, 0.75) * w * reach;
       WashStyle ws;
       ws.colour = colour.withAlpha(colour.a * rng.uniform(0.6, 1.0));
       ws.spread = h * 0.12;
@@ -98,16 +105,7 @@ Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed) {
       ws.granulation = 0;
       ws.ragged = 0.8;
       ws.seed = static_cast<std::uint32_t>(rng.next());
-      wash(
-          cr,
-          [&](cairo_t* c) {
-            cairo_save(c);
-            cairo_translate(c, x + l / 2, y);
-            cairo_scale(c, l / 2, t);
-            cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
-            cairo_restore(c);
-          },
-          ws);
+      wash(cr, ellipse({x + l / 2, y}, l / 2, t), ws);
     }
   }
   fadeSideEnds(mist);
@@ -119,7 +117,7 @@ void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t se
   ws.colour = top.withAlpha(1);
   ws.spread = 40;
   ws.rim = 0;
-  ws.granulation = 0.15;
+  ws.granulation = 0.05;
   ws.ragged = 0.3;
   ws.seed = seed;
   ws.density = [&](double, double y) {

@@ -48,11 +48,11 @@ struct SceneLayers {
   double mistY = 0;        // suggested top of the mist band on the stage
   double movingX = 0;      // suggested top-left of the sprite on the stage
   double movingY = 0;
-  // A painting may set the sprite's path itself: from (movingX, movingY) at full size to
+  // A painting may set the sprite's path itself: from (movingX, movingY) at movingFromScale to
   // (movingToX, movingToY) at movingToScale and movingToAlpha, over the lesson menu's opening
   // and over the introduction (a sail shrinking into the sky, smoke rising and thinning).
   bool movingPath = false;
-  double movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
+  double movingFromScale = 1, movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
   // The key elements and where they stand: all clear of every interface zone.
   std::vector<SceneElement> elements;
 };

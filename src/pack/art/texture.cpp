@@ -46,13 +46,10 @@ void hempFibreStrokes(cairo_t* cr, const std::vector<Pt>& ridge, double depth,
   const Walk w = walk(ridge);
   Rng rng(st.seed ^ 0x4E3Au);
   cairo_save(cr);
-  // Below the ridge only.
+  // Within `depth` below the ridge only.
   cairo_move_to(cr, ridge.front().x, ridge.front().y);
   for (const Pt& q : ridge) cairo_line_to(cr, q.x, q.y);
-  double lowest = -1e18;
-  for (const Pt& q : ridge) lowest = std::max(lowest, q.y);
-  cairo_line_to(cr, ridge.back().x, lowest + depth);
-  cairo_line_to(cr, ridge.front().x, lowest + depth);
+  for (auto q = ridge.rbegin(); q != ridge.rend(); ++q) cairo_line_to(cr, q->x, q->y + depth);
   cairo_close_path(cr);
   cairo_clip(cr);
   const int bundles = std::max(1, static_cast<int>(w.total() / 22 * st.density));
@@ -67,7 +64,7 @@ void hempFibreStrokes(cairo_t* cr, const std::vector<Pt>& ridge, double depth,
     const double dn = std::hypot(d.x, d.y);
     d = {d.x / dn, d.y / dn};
     const int strands = 1 + rng.below(3);
-    const double length = depth * rng.uniform(0.3, 0.85);
+    const double length = depth * rng.uniform(0.25, 0.6);
     const double from = rng.uniform(0.02, 0.25) * depth;
     for (int k = 0; k < strands; ++k) {
       const double off = (k - (strands - 1) / 2.0) * st.width * rng.uniform(2.2, 3.4);
@@ -109,15 +106,16 @@ void axeCutStrokes(cairo_t* cr, const std::vector<Pt>& face, double angle, doubl
   for (int i = 0; i < count; ++i) {
     const Pt p{rng.uniform(x0, x1), rng.uniform(y0, y1)};
     if (weight && rng.uniform() > weight(p)) continue;
-    const double l = size * rng.uniform(0.6, 1.2), a = rng.uniform(-0.15, 0.15);
+    const double l = size * rng.uniform(0.6, 1.3), a = rng.uniform(-0.12, 0.12);
     const double c = std::cos(angle + a) * l, s = std::sin(angle + a) * l;
     StrokeStyle ss;
-    ss.width = l * rng.uniform(0.35, 0.5);
+    ss.width = l * rng.uniform(0.2, 0.32);
     ss.colour = st.colour.withAlpha(st.colour.a * rng.uniform(0.6, 1.0));
-    ss.start = End::kBlunt;
+    ss.start = End::kFlat;
     ss.end = End::kTaper;
-    ss.press = 0.06;
-    ss.lift = 0.8;
+    ss.press = 0.0;
+    ss.lift = 0.85;
+    ss.tremor = 0.15;
     ss.dryness = st.dryness;
     ss.seed = rng.next() & 0xFFFFFFFFu;
     // The cut hooks a little as the brush is dragged off.

@@ -37,6 +37,17 @@ double bump(double c) {
 
 }  // namespace
 
+std::function<void(cairo_t*)> ellipse(Pt centre, double rx, double ry) {
+  return [=](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+  };
+}
+
 double washDensity(double c, double rim) {
   c = std::clamp(c, 0.0, 1.0);
   rim = std::clamp(rim, 0.0, 1.0);

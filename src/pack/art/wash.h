@@ -35,6 +35,9 @@ void wash(cairo_t* cr, const std::vector<Pt>& outline, const WashStyle& style);
 // must only add to the path).
 void wash(cairo_t* cr, const std::function<void(cairo_t*)>& shape, const WashStyle& style);
 
+// A shape for wash(): the ellipse of radii rx, ry round `centre`.
+std::function<void(cairo_t*)> ellipse(Pt centre, double rx, double ry);
+
 // The opacity, as a share of the style's, at which a wash dries where its soft coverage is
 // `c` (0 outside, 1 deep inside): the rim (c about 0.55) above the middle (c = 1) when
 // rim > 0. Exposed for tests and for painters matching a wash by hand.

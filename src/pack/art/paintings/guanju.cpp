@@ -16,109 +16,155 @@ const Colour kSand = Colour::hex(0xC9B48A);
 const Colour kFloatGreen = Colour::hex(0x6C9442);
 const Colour kFlowerYellow = Colour::hex(0xE2B93B);
 
-// An osprey standing with its feet at `feet`, `size` tall, facing right unless `left`;
-// `calling` lifts the head and opens the beak.
+// An osprey standing upright with its feet at `feet`, `size` tall, facing right unless
+// `left`: white breast and head, the dark stripe through the eye, dark brown back and folded
+// wings, the tail below them. `calling` lifts the head and opens the hooked beak.
 void osprey(cairo_t* cr, Pt feet, double size, bool left, bool calling, std::uint32_t seed) {
   cairo_save(cr);
   cairo_translate(cr, feet.x, feet.y);
   cairo_scale(cr, left ? -size : size, size);
   const double px = 1.0 / size;  // one pixel in these units
-  const double lift = calling ? -0.06 : 0;
-  // Legs, drawn first so the belly overlaps them.
-  stroke(cr, {{0.02, -0.36}, {0.04, -0.18}, {0.03, 0}}, 3.2 * px, ink(Tone::kZhong, kBrownInk));
-  stroke(cr, {{-0.07, -0.36}, {-0.08, -0.18}, {-0.06, 0.01}}, 3.2 * px,
-         ink(Tone::kZhong, kBrownInk));
-  for (double fx : {0.03, -0.06}) {
-    stroke(cr, {{fx, 0}, {fx + 0.09, 0.01}}, 2.4 * px, ink(Tone::kNong, kBrownInk));
-    stroke(cr, {{fx, 0}, {fx - 0.06, 0.015}}, 2.0 * px, ink(Tone::kNong, kBrownInk));
-  }
-  // The white breast left as paper, only a pale wash in its shadow and one outline stroke.
-  WashStyle breast;
-  breast.colour = kPaleInk.withAlpha(0.16);
-  breast.spread = 3;
-  breast.rim = 0.5;
-  breast.seed = seed;
-  wash(cr,
-       {{0.2, -0.8 + lift},
-        {0.27, -0.6},
-        {0.17, -0.42},
-        {-0.05, -0.35},
-        {-0.2, -0.45},
-        {0.02, -0.6}},
-       breast);
-  StrokeStyle edge;
-  edge.width = 3.0 * px;
-  edge.colour = ink(Tone::kDan);
-  edge.start = End::kTaper;
-  edge.dryness = 0.3;
-  edge.seed = seed + 1;
-  stroke(cr, {{0.22, -0.8 + lift}, {0.28, -0.62}, {0.2, -0.45}, {0.0, -0.36}, {-0.25, -0.4}}, edge);
-  // Back and folded wing: a dark brown wash, then the feathers laid over it.
-  WashStyle back;
-  back.colour = kBrownInk.withAlpha(0.78);
-  back.spread = 2.5;
-  back.rim = 0.45;
-  back.granulation = 0.4;
-  back.seed = seed + 2;
-  wash(cr,
-       {{0.1, -0.84 + lift},
-        {-0.08, -0.78},
-        {-0.3, -0.62},
-        {-0.56, -0.36},
-        {-0.5, -0.33},
-        {-0.26, -0.42},
-        {-0.02, -0.52},
-        {0.1, -0.66}},
-       back);
   Rng rng(seed);
-  for (int k = 0; k < 7; ++k) {
-    const double t = k / 6.0;
-    const Pt a{0.02 - 0.36 * t, -0.62 + 0.2 * t};
-    dab(cr, a, {a.x - 0.2, a.y + 0.1 + 0.02 * t}, 9 * px, ink(Tone::kNong, kBrownInk),
+  const Colour leg = Colour::hex(0x8E9AA0);
+  // Short legs and talons gripping the sand.
+  stroke(cr, {{0.03, -0.3}, {0.035, -0.14}, {0.04, 0}}, 5 * px, ink(Tone::kZhong, leg), 0,
+         seed + 1);
+  stroke(cr, {{-0.03, -0.3}, {-0.04, -0.14}, {-0.03, 0.005}}, 5 * px, ink(Tone::kZhong, leg), 0,
+         seed + 2);
+  for (double fx : {0.04, -0.03}) {
+    stroke(cr, {{fx - 0.05, 0.006}, {fx + 0.07, 0.004}}, 3 * px, ink(Tone::kNong), 0.2, seed + 3);
+  }
+  // The tail, below and behind the wings.
+  StrokeStyle tail;
+  tail.width = 16 * px;
+  tail.colour = ink(Tone::kNong, kBrownInk);
+  tail.start = End::kBlunt;
+  tail.end = End::kBlunt;
+  tail.press = 0;
+  tail.lift = 0.4;
+  tail.dryness = 0.5;
+  tail.seed = seed + 4;
+  stroke(cr, {{-0.2, -0.34}, {-0.3, -0.18}, {-0.36, -0.06}}, tail);
+  // The body: paper white, its shaded underside a pale wash, the breast drawn in a few dry
+  // strokes that leave the outline open.
+  const std::vector<Pt> body{{0.1, -0.82},  {0.19, -0.68},  {0.2, -0.52},  {0.14, -0.38},
+                             {0.04, -0.3},  {-0.08, -0.28}, {-0.2, -0.34}, {-0.22, -0.5},
+                             {-0.14, -0.7}, {-0.02, -0.84}};
+  WashStyle white;
+  white.colour = kPaper.mix(kWhite, 0.7).withAlpha(1);
+  white.spread = 1.5;
+  white.rim = 0;
+  white.granulation = 0;
+  white.seed = seed + 5;
+  wash(cr, body, white);
+  WashStyle shade;
+  shade.colour = kPaleInk.withAlpha(0.22);
+  shade.spread = 4;
+  shade.rim = 0.3;
+  shade.seed = seed + 6;
+  wash(cr,
+       {{0.16, -0.5}, {0.13, -0.38}, {0.04, -0.31}, {-0.08, -0.3}, {-0.04, -0.42}, {0.08, -0.46}},
+       shade);
+  StrokeStyle edge;
+  edge.width = 3.2 * px;
+  edge.colour = ink(Tone::kZhong);
+  edge.start = End::kTaper;
+  edge.dryness = 0.45;
+  edge.seed = seed + 7;
+  stroke(cr, {{0.12, -0.8}, {0.19, -0.68}, {0.2, -0.54}}, edge);
+  edge.seed = seed + 8;
+  stroke(cr, {{0.18, -0.48}, {0.14, -0.38}, {0.03, -0.3}, {-0.07, -0.29}}, edge);
+  // A faint brown necklace across the breast.
+  for (int k = 0; k < 5; ++k) {
+    const Pt c{0.04 + k * 0.03, -0.7 + k * 0.004};
+    dab(cr, c, {c.x + 0.025, c.y + 0.03}, 5 * px, ink(Tone::kQing, kBrownInk),
         static_cast<std::uint32_t>(rng.next()));
   }
-  StrokeStyle primaries;
-  primaries.width = 7 * px;
-  primaries.colour = ink(Tone::kJiao);
-  primaries.start = End::kBlunt;
-  primaries.dryness = 0.5;
-  primaries.seed = seed + 3;
-  stroke(cr, {{-0.18, -0.52}, {-0.4, -0.42}, {-0.62, -0.3}}, primaries);
-  primaries.seed = seed + 4;
-  stroke(cr, {{-0.12, -0.56}, {-0.36, -0.47}, {-0.58, -0.36}}, primaries);
-  // The head: white, a dark crown and the dark stripe through the eye.
-  const Pt head{0.18, -0.88 + lift};
+  // The folded wing: a brown wash with its rim, rows of covert feathers, the long primaries.
+  const std::vector<Pt> wing{{-0.01, -0.76}, {0.08, -0.62},  {0.06, -0.48},
+                             {-0.04, -0.36}, {-0.18, -0.24}, {-0.3, -0.12},
+                             {-0.27, -0.3},  {-0.2, -0.5},   {-0.13, -0.68}};
+  WashStyle back;
+  back.colour = kBrownInk.withAlpha(0.82);
+  back.spread = 3;
+  back.rim = 0.5;
+  back.granulation = 0.4;
+  back.seed = seed + 9;
+  wash(cr, wing, back);
+  for (int row = 0; row < 3; ++row) {
+    for (int k = 0; k < 4; ++k) {
+      const Pt a{0.03 - 0.05 * k - 0.03 * row, -0.66 + 0.1 * row + 0.03 * k};
+      dab(cr, a, {a.x - 0.05, a.y + 0.07}, 8 * px, ink(Tone::kNong, kBrownInk.mix(kInk, 0.3)),
+          static_cast<std::uint32_t>(rng.next()));
+    }
+  }
+  StrokeStyle primary;
+  primary.colour = ink(Tone::kJiao);
+  primary.start = End::kBlunt;
+  primary.press = 0.05;
+  primary.lift = 0.6;
+  primary.dryness = 0.5;
+  for (int k = 0; k < 4; ++k) {
+    primary.width = (9 - k) * px;
+    primary.seed = seed + 10 + k;
+    stroke(cr,
+           {{-0.02 - 0.02 * k, -0.46 + 0.02 * k},
+            {-0.14 - 0.02 * k, -0.3},
+            {-0.29 - 0.01 * k, -0.12 - 0.01 * k}},
+           primary);
+  }
+  // The head, turned up when it calls.
+  cairo_save(cr);
+  cairo_translate(cr, 0.05, -0.82);
+  if (calling) cairo_rotate(cr, -0.35);
+  const Pt h{0.0, -0.07};
+  WashStyle headWhite = white;
+  headWhite.seed = seed + 20;
+  wash(cr, ellipse({h.x, h.y}, 0.085, 0.085), headWhite);
   WashStyle crown;
-  crown.colour = kBrownInk.withAlpha(0.7);
+  crown.colour = kBrownInk.withAlpha(0.75);
   crown.spread = 2;
   crown.rim = 0.4;
-  crown.seed = seed + 5;
+  crown.seed = seed + 21;
   wash(cr,
-       {{head.x - 0.1, head.y},
-        {head.x - 0.06, head.y - 0.08},
-        {head.x + 0.04, head.y - 0.095},
-        {head.x + 0.1, head.y - 0.04},
-        {head.x, head.y - 0.04}},
+       {{h.x - 0.09, h.y - 0.01},
+        {h.x - 0.05, h.y - 0.08},
+        {h.x + 0.03, h.y - 0.09},
+        {h.x + 0.02, h.y - 0.05},
+        {h.x - 0.05, h.y - 0.02}},
        crown);
-  stroke(cr, {{head.x + 0.09, head.y - 0.01}, {head.x, head.y}, {head.x - 0.12, head.y + 0.05}},
-         6 * px, ink(Tone::kNong, kBrownInk));
+  // The dark stripe from the eye back down the neck.
+  StrokeStyle stripe;
+  stripe.width = 9 * px;
+  stripe.colour = ink(Tone::kNong, kBrownInk);
+  stripe.start = End::kTaper;
+  stripe.seed = seed + 22;
   stroke(cr,
-         {{head.x - 0.05, head.y + 0.06},
-          {head.x + 0.06, head.y + 0.085},
-          {head.x + 0.12, head.y + 0.06}},
-         2.4 * px, ink(Tone::kDan));
-  dot(cr, {head.x + 0.045, head.y - 0.02}, 3.2 * px, ink(Tone::kJiao), seed + 6);
-  dot(cr, {head.x + 0.05, head.y - 0.025}, 0.9 * px, kGoldOchre, seed + 7);
-  // The hooked beak; open when it calls.
+         {{h.x + 0.05, h.y - 0.005},
+          {h.x - 0.02, h.y + 0.005},
+          {h.x - 0.07, h.y + 0.06},
+          {h.x - 0.08, h.y + 0.12}},
+         stripe);
   stroke(cr,
-         {{head.x + 0.09, head.y - 0.03},
-          {head.x + 0.17, head.y - 0.02},
-          {head.x + 0.18, head.y + 0.01}},
-         5 * px, ink(Tone::kJiao));
-  if (calling) {
-    stroke(cr, {{head.x + 0.09, head.y}, {head.x + 0.15, head.y + 0.035}}, 3 * px,
-           ink(Tone::kNong));
-  }
+         {{h.x + 0.08, h.y - 0.06},
+          {h.x + 0.1, h.y - 0.02},
+          {h.x + 0.08, h.y + 0.05},
+          {h.x + 0.02, h.y + 0.08}},
+         2.6 * px, ink(Tone::kDan), 0.4, seed + 23);
+  dot(cr, {h.x + 0.04, h.y - 0.015}, 4.2 * px, kGoldOchre, seed + 24);
+  dot(cr, {h.x + 0.043, h.y - 0.015}, 2.4 * px, ink(Tone::kJiao), seed + 25);
+  // The hooked beak, dark at the tip; open when it calls: 关关.
+  StrokeStyle beak;
+  beak.width = 7 * px;
+  beak.colour = ink(Tone::kJiao);
+  beak.start = End::kBlunt;
+  beak.seed = seed + 26;
+  stroke(cr, {{h.x + 0.075, h.y - 0.03}, {h.x + 0.13, h.y - 0.02}, {h.x + 0.15, h.y + 0.015}},
+         beak);
+  if (calling)
+    stroke(cr, {{h.x + 0.075, h.y + 0.0}, {h.x + 0.13, h.y + 0.03}}, 4 * px, ink(Tone::kNong), 0,
+           seed + 27);
+  cairo_restore(cr);
   cairo_restore(cr);
 }
 
@@ -325,8 +371,8 @@ void emblemGuanju(cairo_t* cr, double cx, double cy, double u) {
          bank);
   reeds(cr, {cx + 0.75 * u, cy + 0.58 * u}, 0.9 * u, 7, 0.15, kReedGreen.withAlpha(0.85), 5);
   reeds(cr, {cx - 0.8 * u, cy + 0.6 * u}, 0.7 * u, 6, -0.15, kReedGreen.withAlpha(0.85), 6);
-  osprey(cr, {cx - 0.3 * u, cy + 0.56 * u}, 0.95 * u, false, true, 3);
-  osprey(cr, {cx + 0.3 * u, cy + 0.57 * u}, 1.0 * u, true, false, 4);
+  osprey(cr, {cx - 0.42 * u, cy + 0.56 * u}, 0.78 * u, false, true, 3);
+  osprey(cr, {cx + 0.45 * u, cy + 0.57 * u}, 0.82 * u, true, false, 4);
 }
 
 }  // namespace shici::pack::art

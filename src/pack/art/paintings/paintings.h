@@ -36,8 +36,9 @@ struct Canvas {
 };
 
 // A band of mist w wide and h high, soft wisps of `colour` fading out at both ends, for the
-// screens to drift sideways across the picture.
-Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed);
+// screens to drift sideways across the picture; `reach` keeps the wisps to that share of the
+// band from its left (to leave a hero on the right unveiled).
+Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed, double reach = 1.0);
 
 // A sky of level washes from `top` at the top to `bottom` at y = `to`, laid over the paper.
 void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t seed);
@@ -45,5 +46,19 @@ void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t se
 // The lessons' own paintings and emblems.
 Painting paintGuanju(std::uint32_t seed);
 void emblemGuanju(cairo_t* cr, double cx, double cy, double u);
+Painting paintChunwang(std::uint32_t seed);
+void emblemChunwang(cairo_t* cr, double cx, double cy, double u);
+Painting paintShizhiSaishang(std::uint32_t seed);
+void emblemShizhiSaishang(cairo_t* cr, double cx, double cy, double u);
+Painting paintWangTianmenShan(std::uint32_t seed);
+void emblemWangTianmenShan(cairo_t* cr, double cx, double cy, double u);
+Painting paintZaoFaBaidiCheng(std::uint32_t seed);
+void emblemZaoFaBaidiCheng(cairo_t* cr, double cx, double cy, double u);
+Painting paintHuanghelou(std::uint32_t seed);
+void emblemHuanghelou(cairo_t* cr, double cx, double cy, double u);
+Painting paintChuSai(std::uint32_t seed);
+void emblemChuSai(cairo_t* cr, double cx, double cy, double u);
+Painting paintLiangzhouCi(std::uint32_t seed);
+void emblemLiangzhouCi(cairo_t* cr, double cx, double cy, double u);
 
 }  // namespace shici::pack::art
