@@ -161,9 +161,11 @@ void buildCaidan(const LessonInput& in) {
                      {Icon::kRecite, "吟诵"},
                      {Icon::kAppreciate, "欣赏"},
                      {Icon::kActivity, "活动"}};
-  const int still = 20;               // the last frames of the opening are still
-  const int lastArrival = M - still;  // the fifth button has risen by then
-  const int rise = 14;
+  // The buttons rise one after another, pale as they go, and all come to rest in the last
+  // frames before the menu frame, where they brighten as they start taking clicks: a button
+  // never stands ready-looking while a click on it would be ignored.
+  const int firstRise = M - 60, riseStagger = 8, firstRest = M - 5;
+  constexpr double kRisingAlpha = 0.5;
   for (int k = 0; k < 5; ++k) {
     auto up = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kUp);
     auto over = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kOver);
@@ -172,9 +174,11 @@ void buildCaidan(const LessonInput& in) {
         m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
     double x = kW / 2.0 + (k - 2) * 300 - up.width() / 2.0;
     double y = 700;
-    int from = lastArrival - rise - (4 - k) * 12;
-    root.place(id, from, M + 1, {Key{from, x, y + 140, 0.0, 1, true}, Key{from + rise, x, y, 1.0}},
-               "a" + std::to_string(k + 1));
+    const int from = firstRise + k * riseStagger, rest = firstRest + k;
+    root.place(
+        id, from, M + 1,
+        {Key{from, x, y + 140, 0.0, 1, true}, Key{rest, x, y, kRisingAlpha}, Key{M, x, y, 1.0}},
+        "a" + std::to_string(k + 1));
   }
   placeBackControl(m, fonts, root, M, end);
   m.root(root);

@@ -2,9 +2,10 @@
 # still for 1500 ms, then plays; a return brings the menu frame back with flag cleared.
 wait 2000
 click main/a1
-wait 2000
+# 整读 is rising, still pale, at 3 s: a click on it does nothing.
+wait 3000
 click caidan/a2
-wait 2000
+wait 1000
 modules
 frame caidan
 field caidan flag
