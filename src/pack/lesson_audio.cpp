@@ -57,6 +57,11 @@ Pcm resampled(const Pcm& in, int rate) {
   return out;
 }
 
+// The melody of the lesson's music, the same under the chant as under the poem read to music.
+std::uint32_t musicSeed(const Lesson& lesson) {
+  return static_cast<std::uint32_t>(lesson.number * 7919);
+}
+
 int framesFor(double ms) {
   return static_cast<int>(std::ceil(ms * kFps / 1000.0));
 }
@@ -283,10 +288,11 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
     SegmentTimeline* out;
     int gap, tail;
   } families[] = {{"reading-", "reading", Voice::reading(), &a.reading, 10, 0},
-                  {"recite-a-", "recitation A", Voice::reciteA(), &a.reciteA, 14, 24},
-                  {"recite-b-", "recitation B", Voice::reciteB(), &a.reciteB, 8, 24}};
+                  {"recite-a-", "朗诵 (read aloud)", Voice::reciteA(), &a.reciteA, 14, 24},
+                  {"recite-b-", "吟诵 (chanted)", Voice::reciteB(), &a.reciteB, 8, 24}};
   for (auto& f : families) {
     std::vector<Pcm> pcm;
+    bool allSynthesized = true;
     for (std::size_t k = 0; k < segments.size(); ++k) {
       const std::string name = f.prefix + std::to_string(k + 1);
       SpokenText& line = lines[k];
@@ -294,6 +300,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       if (recorded(lesson, name, &rec)) {
         line.voices.push_back(std::string(f.name) + ": recorded " + recordingOf(lesson, name));
         pcm.push_back(std::move(rec));
+        allSynthesized = false;
         continue;
       }
       line.voices.push_back(std::string(f.name) + ": " + f.voice.describe());
@@ -304,6 +311,13 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       if (line.handed.empty()) line.handed = std::move(handed);
     }
     *f.out = layOut(pcm, f.gap, f.tail);
+    // The chant goes over the lesson's quiet plucked strings, the melody of its poem read to
+    // music; a teacher's recordings keep what they hold.
+    if (f.voice.hold > 0 && allSynthesized) {
+      f.out->track = accompanied(f.out->track, musicSeed(lesson), -20.0);
+      for (std::size_t k = 0; k < segments.size(); ++k)
+        lines[k].voices.back() += ", over quiet plucked strings";
+    }
   }
   a.spoken = std::move(lines);
 
@@ -338,8 +352,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       voice = speaker.speak(all, Voice::reading(), &text.handed);
     }
     a.spoken.push_back(std::move(text));
-    Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0,
-                                static_cast<std::uint32_t>(lesson.number * 7919));
+    Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0, musicSeed(lesson));
     Pcm lead = silenceLike(voice, 1500);
     lead.samples.insert(lead.samples.end(), voice.samples.begin(), voice.samples.end());
     whole = mixUnder(lead, music, -18.0);

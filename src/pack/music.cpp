@@ -218,4 +218,19 @@ Pcm mixUnder(const Pcm& voice, const Pcm& music, double musicGainDb) {
   return out;
 }
 
+Pcm accompanied(const Pcm& track, std::uint32_t seed, double musicGainDb) {
+  if (track.samples.empty()) return track;
+  Pcm out = mixUnder(track, pentatonicMusic(track.durationMs() / 1000.0 + 3.0, seed), musicGainDb);
+  out.samples.resize(track.samples.size());
+  const std::size_t fade = std::min(out.samples.size(), static_cast<std::size_t>(out.rate));
+  for (std::size_t i = 0; i < fade; ++i) {
+    const double keep = double(i) / fade;
+    const std::size_t at = out.samples.size() - 1 - i;
+    // Only the music fades: the voice under the fade is the track's own.
+    out.samples[at] =
+        static_cast<float>(track.samples[at] + (out.samples[at] - track.samples[at]) * keep);
+  }
+  return out;
+}
+
 }  // namespace shici::pack

@@ -33,5 +33,8 @@ Pcm pentatonicMusic(double seconds, std::uint32_t seed);
 // music is resampled to the voice's rate, looped if short, and fades out over a short tail
 // after the voice ends. Both must be mono; throws std::invalid_argument otherwise.
 Pcm mixUnder(const Pcm& voice, const Pcm& music, double musicGainDb = -18.0);
+// A track (mono) over the lesson's plucked strings (pentatonicMusic with `seed`), as long as
+// it was: the music fades in at the start and out over the track's last second.
+Pcm accompanied(const Pcm& track, std::uint32_t seed, double musicGainDb);
 
 }  // namespace shici::pack

@@ -11,7 +11,12 @@ std::string proofListing(const std::vector<Lesson>& lessons,
       "Everything the lessons say, as it goes to the speech engine. Each utterance between two\n"
       "bars | is handed to the engine as it stands (numbered pinyin, 5 for a neutral tone); the\n"
       "bar is a pause at a punctuation mark. To mend a reading, change the sentence's pinyin in\n"
-      "content/lessons/NN/lesson.toml and pack again.\n";
+      "content/lessons/NN/lesson.toml and pack again.\n"
+      "\n"
+      "The recitation screen offers two choices: 朗诵 is the poem read aloud, lower and slower\n"
+      "than the reading; 吟诵 is the poem chanted, slower still, syllable by syllable, with the\n"
+      "last syllable of every verse (where the rhyme falls) held long, a wider rise and fall of\n"
+      "pitch, over the lesson's quiet plucked strings.\n";
   for (std::size_t i = 0; i < lessons.size() && i < audio.size(); ++i) {
     const Lesson& lesson = lessons[i];
     out += "\n== lesson " + std::to_string(lesson.number) + ": " + lesson.title + " ==\n";

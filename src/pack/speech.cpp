@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
+
+#include "pack/time_stretch.h"
 
 namespace shici::pack {
 namespace {
@@ -74,17 +77,25 @@ Voice Voice::reading() {
 Voice Voice::reciteA() {
   return {108, 38, 40, "m3"};
 }
+// The engine's slowest rate, each syllable said alone, and the verse's last one held long.
 Voice Voice::reciteB() {
-  return {128, 62, 55, "f3"};
+  return {80, 46, 95, "f3", 2.6};
 }
 Voice Voice::narration() {
   return {140, 50, 50, ""};
 }
 
 std::string Voice::describe() const {
-  return std::string(kPinyinVoice) + (variant.empty() ? "" : "+" + variant) + ", rate " +
-         std::to_string(rate) + ", pitch " + std::to_string(pitch) + ", range " +
-         std::to_string(range);
+  std::string text = std::string(kPinyinVoice) + (variant.empty() ? "" : "+" + variant) +
+                     ", rate " + std::to_string(rate) + ", pitch " + std::to_string(pitch) +
+                     ", range " + std::to_string(range);
+  if (hold > 0) {
+    char held[16];
+    std::snprintf(held, sizeof held, "%.1f", hold);
+    text += ", chanted: syllable by syllable, the last syllable of every verse held " +
+            std::string(held) + " times as long as the others";
+  }
+  return text;
 }
 
 double Speaker::pauseMs(const std::string& token) {
@@ -180,6 +191,78 @@ void Speaker::appendSpoken(const std::string& utterance, Pcm& out) {
   appendSilence(kEdgeMs, out);
 }
 
+// One syllable as the engine says it alone, trimmed of its silence.
+std::vector<float> Speaker::spokenAlone(const std::string& syllable) {
+  Pcm one;
+  one.rate = rate_;
+  appendSpoken(syllable, one);
+  const std::size_t edge = static_cast<std::size_t>(kEdgeMs * rate_ / 1000.0);
+  if (one.samples.size() <= 2 * edge) return {};
+  return {one.samples.begin() + edge, one.samples.end() - edge};
+}
+
+// Chanting: every syllable on its own with a short breath between, and the last syllable
+// before a pause (the verse's end, where the rhyme falls) held `hold` times as long as the
+// median syllable, its start kept as said and the rest drawn out, fading a little as a held
+// note does. Said alone at the engine's slowest rate a syllable is already drawn out; the
+// others are brought to three quarters of that, so that the held ones stand out.
+Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
+                   std::vector<std::string>* handed) {
+  constexpr double kBetweenMs = 70, kKeptStart = 0.3, kOthers = 0.75;
+  struct Syllable {
+    std::vector<float> wave;
+    bool held = false;
+    double pauseAfter = 0;
+  };
+  std::vector<Syllable> line;
+  for (const std::string& token : tokens) {
+    if (const double ms = pauseMs(token); ms > 0) {
+      if (!line.empty()) {
+        line.back().held = true;
+        line.back().pauseAfter = std::max(line.back().pauseAfter, ms);
+      }
+      continue;
+    }
+    if (handed) handed->push_back(token);
+    line.push_back({spokenAlone(token), false, 0});
+  }
+  if (!line.empty()) line.back().held = true;
+  for (Syllable& s : line)
+    if (!s.held) s.wave = stretched(s.wave, rate_, kOthers);
+  std::vector<std::size_t> lengths;
+  for (const Syllable& s : line)
+    if (!s.held) lengths.push_back(s.wave.size());
+  if (lengths.empty())
+    for (const Syllable& s : line) lengths.push_back(s.wave.size());
+  std::sort(lengths.begin(), lengths.end());
+  const double median = lengths.empty() ? 0 : double(lengths[lengths.size() / 2]);
+
+  Pcm out;
+  out.rate = rate_;
+  appendSilence(kEdgeMs, out);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    Syllable& s = line[i];
+    if (s.held && s.wave.size() < voice.hold * median) {
+      const std::size_t kept = static_cast<std::size_t>(s.wave.size() * kKeptStart);
+      const std::vector<float> rest(s.wave.begin() + kept, s.wave.end());
+      const double want = voice.hold * median - kept;
+      std::vector<float> drawn = stretched(rest, rate_, want / double(rest.size()));
+      // Fading a little as a held note does, and to nothing over its last 60 ms.
+      const double close = 0.06 * rate_;
+      for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const double t = double(k) / drawn.size(), left = double(drawn.size() - k);
+        drawn[k] *= static_cast<float>((1.0 - 0.35 * t * t) * std::min(1.0, left / close));
+      }
+      s.wave.resize(kept);
+      s.wave.insert(s.wave.end(), drawn.begin(), drawn.end());
+    }
+    out.samples.insert(out.samples.end(), s.wave.begin(), s.wave.end());
+    if (i + 1 < line.size()) appendSilence(std::max(kBetweenMs, s.pauseAfter), out);
+  }
+  appendSilence(kEdgeMs, out);
+  return out;
+}
+
 Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
                    std::vector<std::string>* handed) {
   std::vector<std::string> normalised;
@@ -187,6 +270,7 @@ Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
     normalised.push_back(pauseMs(token) > 0 ? token : normaliseSyllable(token));
   }
   select(voice);
+  if (voice.hold > 0) return chant(normalised, voice, handed);
   Pcm out;
   out.rate = rate_;
   std::string utterance;

@@ -10,15 +10,18 @@
 namespace shici::pack {
 
 // How a voice speaks. `variant` names an espeak-ng voice variant ("f3", "m3"), empty for none.
+// A chanting voice (hold > 0) says each syllable on its own, drawn out, and holds the last
+// syllable before every pause `hold` times as long as the median of the others.
 struct Voice {
   int rate = 120;  // words a minute, 80..450
   int pitch = 50;  // 0..100
   int range = 50;  // 0..100
   std::string variant;
+  double hold = 0;  // chanting: how much longer a verse's last syllable is held; 0 for speech
 
   static Voice reading();    // clear and unhurried
-  static Voice reciteA();    // the first recitation: lower and slower
-  static Voice reciteB();    // the second recitation: higher, another timbre, a little quicker
+  static Voice reciteA();    // 朗诵, the poem read aloud: lower and slower than the reading
+  static Voice reciteB();    // 吟诵, the poem chanted: slow, verse ends held, a wide pitch range
   static Voice narration();  // prose of the introduction and the appreciation
 
   // The engine voice and settings in words, for the proofreading listing.
@@ -63,6 +66,9 @@ class Speaker {
   void start();
   void select(const Voice& voice);
   void appendSpoken(const std::string& utterance, Pcm& out);
+  std::vector<float> spokenAlone(const std::string& syllable);
+  Pcm chant(const std::vector<std::string>& tokens, const Voice& voice,
+            std::vector<std::string>* handed);
   void appendSilence(double ms, Pcm& out) const;
 
   int rate_ = 0;

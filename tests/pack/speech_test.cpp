@@ -237,3 +237,108 @@ TEST(MusicTest, MusicSitsWellUnderTheVoice) {
 
 }  // namespace
 }  // namespace shici::pack
+
+namespace shici::pack {
+namespace {
+
+// Stretches of sound between silences of at least 50 ms, in samples, leaving out blips
+// shorter than 30 ms: the syllables of a chant.
+std::vector<std::size_t> soundingRuns(const Pcm& pcm) {
+  const std::size_t gap = pcm.rate / 20, blip = pcm.rate * 3 / 100;
+  std::vector<std::size_t> runs;
+  std::size_t start = 0, quiet = 0;
+  bool in = false;
+  auto end = [&](std::size_t length) {
+    if (length >= blip) runs.push_back(length);
+    in = false;
+  };
+  for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+    if (std::abs(pcm.samples[i]) > 0.01f) {
+      if (!in) start = i;
+      in = true;
+      quiet = 0;
+    } else if (in && ++quiet >= gap) {
+      end(i - quiet - start);
+    }
+  }
+  if (in) end(pcm.samples.size() - start);
+  return runs;
+}
+
+// The spread of the voice's pitch in semitones, 10th to 90th percentile, from the
+// autocorrelation peak of 40 ms frames that are clearly voiced.
+double pitchSpread(const Pcm& pcm) {
+  const std::size_t n = pcm.rate / 25, step = pcm.rate / 100;
+  const int lo = pcm.rate / 500, hi = pcm.rate / 70;
+  std::vector<double> f0;
+  for (std::size_t at = 0; at + n + hi < pcm.samples.size(); at += step) {
+    double energy = 0;
+    for (std::size_t i = 0; i < n; ++i) energy += double(pcm.samples[at + i]) * pcm.samples[at + i];
+    if (energy / n < 1e-3) continue;
+    double best = 0;
+    int lag = 0;
+    for (int l = lo; l <= hi; ++l) {
+      double c = 0;
+      for (std::size_t i = 0; i < n; ++i)
+        c += double(pcm.samples[at + i]) * pcm.samples[at + i + l];
+      if (c > best) {
+        best = c;
+        lag = l;
+      }
+    }
+    if (best > 0.6 * energy) f0.push_back(12 * std::log2(double(pcm.rate) / lag));
+  }
+  if (f0.size() < 10) return 0;
+  std::sort(f0.begin(), f0.end());
+  return f0[f0.size() * 9 / 10] - f0[f0.size() / 10];
+}
+
+// 吟诵 against 朗诵 on a row of seven and a row of two verses: slower, the verse's last
+// syllable held at least twice as long as the others, and a wider pitch range.
+TEST_F(SpeechTest, TheChantIsSlowerHoldsVerseEndsAndRangesWider) {
+  const struct {
+    std::vector<std::string> tokens;
+    std::size_t syllables, held;
+  } rows[] = {
+      {spokenLine("京口瓜洲一水间，", "jīng kǒu guā zhōu yì shuǐ jiān"), 7, 1},
+      {spokenLine("好雨知时节，当春乃发生。", "hǎo yǔ zhī shí jié dāng chūn nǎi fā shēng"), 10, 2},
+  };
+  for (const auto& row : rows) {
+    const Pcm read = speaker->speak(row.tokens, Voice::reciteA());
+    const Pcm chanted = speaker->speak(row.tokens, Voice::reciteB());
+    EXPECT_GE(chanted.durationMs() * 0.8, read.durationMs()) << row.syllables;
+    std::vector<std::size_t> runs = soundingRuns(chanted);
+    ASSERT_EQ(runs.size(), row.syllables);
+    // The verse ends: the last syllable and, in a row of two verses, the fifth.
+    std::vector<std::size_t> held = {runs.back()};
+    if (row.held == 2) held.push_back(runs[4]);
+    std::vector<std::size_t> others;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+      if (k + 1 != runs.size() && !(row.held == 2 && k == 4)) others.push_back(runs[k]);
+    const std::size_t longest = *std::max_element(others.begin(), others.end());
+    std::sort(others.begin(), others.end());
+    for (std::size_t h : held) {
+      EXPECT_GE(h, 2 * others[others.size() / 2]) << row.syllables;
+      EXPECT_GT(h, longest) << row.syllables;
+    }
+    EXPECT_GT(pitchSpread(chanted), pitchSpread(read) * 1.2) << row.syllables;
+  }
+}
+
+TEST(MusicTest, AccompanimentKeepsTheTrackAndItsLength) {
+  Pcm track;
+  track.rate = 22050;
+  track.samples.assign(22050 * 4, 0.f);
+  for (std::size_t i = 22050; i < 22050 * 2; ++i) track.samples[i] = 0.3f * std::sin(i * 0.05f);
+  const Pcm with = accompanied(track, 7, -20.0);
+  ASSERT_EQ(with.samples.size(), track.samples.size());
+  double voice = 0, music = 0;
+  for (std::size_t i = 22050; i < 22050 * 2; ++i) voice += std::abs(with.samples[i]);
+  for (std::size_t i = 22050 * 2; i < 22050 * 3; ++i) music += std::abs(with.samples[i]);
+  EXPECT_GT(music, 0);            // the strings play in the voice's rests
+  EXPECT_LT(music, voice * 0.3);  // and stay well under it
+  EXPECT_EQ(with.samples.back(), track.samples.back());
+}
+
+}  // namespace
+}  // namespace shici::pack

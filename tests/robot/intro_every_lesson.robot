@@ -21,34 +21,34 @@ click yinru/_back
 wait 1000
 click caidan/_back
 wait 3000
-# Lesson 2, variant 3, 1248 frames.
+# Lesson 2, variant 3, 1247 frames.
 click main/a2
 wait 6000
 click caidan/a1
 wait 100
 frame ruwen
 click yinru/_Start
-wait 51000
+wait 50958
 frame ruwen
 sounds
 wait 1500
 frame ruwen
 sounds
-wait 50500
+wait 50458
 frame ruwen
 sounds
 click yinru/_back
 wait 1000
 click caidan/_back
 wait 3000
-# Lesson 3, variant 2, 1208 frames.
+# Lesson 3, variant 2, 1209 frames.
 click main/a3
 wait 6000
 click caidan/a1
 wait 100
 frame ruwen
 click yinru/_Start
-wait 49333
+wait 49375
 frame ruwen
 sounds
 wait 1500
@@ -166,14 +166,14 @@ click yinru/_back
 wait 1000
 click caidan/_back
 wait 3000
-# Lesson 10, variant 1, 1217 frames.
+# Lesson 10, variant 1, 1216 frames.
 click main/a10
 wait 6000
 click caidan/a1
 wait 100
 frame ruwen
 click yinru/_Start
-wait 49708
+wait 49666
 frame ruwen
 sounds
 wait 1500
@@ -183,20 +183,20 @@ click yinru/_back
 wait 1000
 click caidan/_back
 wait 3000
-# Lesson 11, variant 3, 1081 frames.
+# Lesson 11, variant 3, 1082 frames.
 click main/a11
 wait 6000
 click caidan/a1
 wait 100
 frame ruwen
 click yinru/_Start
-wait 44041
+wait 44083
 frame ruwen
 sounds
 wait 1500
 frame ruwen
 sounds
-wait 43541
+wait 43583
 frame ruwen
 sounds
 click yinru/_back
@@ -274,20 +274,20 @@ click yinru/_back
 wait 1000
 click caidan/_back
 wait 3000
-# Lesson 16, variant 3, 1206 frames.
+# Lesson 16, variant 3, 1205 frames.
 click main/a16
 wait 6000
 click caidan/a1
 wait 100
 frame ruwen
 click yinru/_Start
-wait 49250
+wait 49208
 frame ruwen
 sounds
 wait 1500
 frame ruwen
 sounds
-wait 48750
+wait 48708
 frame ruwen
 sounds
 click yinru/_back

@@ -23,7 +23,7 @@ click yinru/_Start
 sounds
 tick 24
 sounds
-# The movie is sized to the narration (1208 frames, the sound 0.2 s longer): near the end
+# The movie is sized to the narration (about 50 s, the sound 0.2 s longer): near the end
 # the narration is still on its first playback, and the movie's last frame stops it before it
 # could start again.
 wait 46000
