@@ -62,7 +62,7 @@ ErrorLog::ErrorLog() {
   char stamp[64];
   const std::time_t now = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-  tee->out << "-- shici started " << stamp << "\r\n" << std::flush;
+  tee->out << "-- shici started " << stamp << "\n" << std::flush;
 
   std::fflush(stderr);
   int fd = _fileno(stderr);
