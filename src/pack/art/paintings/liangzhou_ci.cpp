@@ -296,7 +296,7 @@ Painting paintLiangzhouCi(std::uint32_t seed) {
     wash(cr, {{1020, 690}, {1180, 640}, {1700, 650}, {1820, 700}, {1500, 730}, {1100, 725}}, cloth);
     for (int k = 0; k < 6; ++k) {
       const double y = 660 + k * 10;
-      stroke(cr, {{1060 + k * 12, y + 20}, {1400, y}, {1760 - k * 10, y + 8}}, 1.6,
+      stroke(cr, {{1060.0 + k * 12, y + 20}, {1400, y}, {1760.0 - k * 10, y + 8}}, 1.6,
              kGoldOchre.withAlpha(0.35), 0.6, static_cast<std::uint32_t>(rng.next()));
     }
     pipa(cr, {1480, 690}, 520, 0.42, seed + 60);
