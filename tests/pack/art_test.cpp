@@ -1,7 +1,10 @@
 #include "pack/art.h"
 
+#include "pack/activity_art.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace shici::pack {
@@ -99,6 +102,31 @@ TEST_F(ArtTest, TitlePanelFitsItsTitle) {
             titleBrush(f, "山行", "〔唐〕李白", 1.0).height() + 60);
   EXPECT_LT(titleBrush(f, "山行", "〔唐〕李白", 1.0).width(),
             titleBrush(f, "诗经·周南·关雎", "〔唐〕李白", 1.0).width() - 300);
+}
+
+// Every line of the result's panel keeps clear of its edges, at every score a play can end on.
+TEST_F(ArtTest, ScorePanelKeepsItsLinesInsideItsMargins) {
+  for (int total : {5, 20}) {
+    for (int score = 0; score <= total; score += total == 5 ? 1 : 10) {
+      const Surface panel = scorePanel(*fonts, score, total);
+      int left = panel.width(), right = -1, top = panel.height(), bottom = -1;
+      for (int y = 0; y < panel.height(); ++y) {
+        for (int x = 0; x < panel.width(); ++x) {
+          const Rgba p = at(panel, x, y);
+          // Ink and red, not paper.
+          if (p.a > 0.5 && 0.3 * p.r + 0.59 * p.g + 0.11 * p.b < 0.55) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+        }
+      }
+      ASSERT_GE(right, 0) << score << " of " << total;
+      EXPECT_GE(left, 48) << score << " of " << total;
+      EXPECT_LE(right, panel.width() - 48) << score << " of " << total;
+      EXPECT_GE(top, 20) << score << " of " << total;
+      EXPECT_LE(bottom, panel.height() - 20) << score << " of " << total;
+    }
+  }
 }
 
 TEST_F(ArtTest, PaperGrainStaysFaint) {
