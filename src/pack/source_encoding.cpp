@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace shici::pack {
@@ -72,7 +74,130 @@ std::string looksLike(const char* encoding) {
   return std::string("this file looks like ") + encoding + ", not UTF-8; save it as UTF-8";
 }
 
+// The marks an input method types in place of TOML's own, named for the teacher.
+const char* fullWidthName(char32_t c) {
+  switch (c) {
+    case U'\u201C':
+    case U'\u201D':
+    case U'\uFF02':
+      return "a curly or full-width quote; a text goes between straight quotes \"...\"";
+    case U'\u2018':
+    case U'\u2019':
+      return "a curly single quote; a text goes between straight quotes \"...\"";
+    case U'\uFF1D':
+      return "a full-width equals sign ＝; type = with the input method in English mode";
+    case U'\u3000':
+      return "a full-width space; type an ordinary space";
+    case U'\uFF3B':
+    case U'\uFF3D':
+    case U'\u3010':
+    case U'\u3011':
+      return "a full-width bracket; type [ or ] with the input method in English mode";
+    case U'\uFF0C':
+    case U'\u3001':
+      return "a full-width comma; between values type an ordinary comma ,";
+    case U'\uFF03':
+      return "a full-width number sign; a comment starts with an ordinary #";
+    default:
+      return nullptr;
+  }
+}
+
+// Decodes one code point of strict UTF-8 text at p, stepping p past it.
+char32_t next(const unsigned char*& p, const unsigned char* end) {
+  const int n = std::max(1, sequenceLength(p, end));
+  char32_t c = n == 1 ? p[0] : p[0] & (0x7F >> n);
+  for (int i = 1; i < n; ++i) c = (c << 6) | (p[i] & 0x3F);
+  p += n;
+  return c;
+}
+
 }  // namespace
+
+std::optional<EncodingProblem> findStructureProblem(std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  enum class In { kValue, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral } in = In::kValue;
+  int line = 1, column = 1, depth = 0;
+  EncodingProblem opened;  // where the open string or the deepest bracket began
+  auto ahead = [&](std::string_view s) {
+    return std::size_t(end - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
+  };
+  auto problem = [&](int l, int c, std::string what) {
+    return std::optional<EncodingProblem>(EncodingProblem{l, c, std::move(what)});
+  };
+  while (p < end) {
+    const int atLine = line, atColumn = column;
+    if (in == In::kValue && (ahead("\"\"\"") || ahead("'''"))) {
+      in = *p == '"' ? In::kMultiBasic : In::kMultiLiteral;
+      opened = {line, column, {}};
+      p += 3;
+      column += 3;
+      continue;
+    }
+    if ((in == In::kMultiBasic && ahead("\"\"\"")) || (in == In::kMultiLiteral && ahead("'''"))) {
+      in = In::kValue;
+      p += 3;
+      column += 3;
+      continue;
+    }
+    const char32_t c = next(p, end);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+    switch (in) {
+      case In::kValue:
+        if (c == '#') {
+          in = In::kComment;
+        } else if (c == '"' || c == '\'') {
+          in = c == '"' ? In::kBasic : In::kLiteral;
+          opened = {atLine, atColumn, {}};
+        } else if (c == '[' || c == '{') {
+          if (++depth > kMaxSourceNesting)
+            return problem(atLine, atColumn,
+                           "lists or tables nested more than " + std::to_string(kMaxSourceNesting) +
+                               " deep; a lesson needs no more than three");
+        } else if (c == ']' || c == '}') {
+          depth = std::max(0, depth - 1);
+        } else if (const char* name = fullWidthName(c)) {
+          return problem(atLine, atColumn, std::string("outside the quotes there is ") + name);
+        }
+        break;
+      case In::kComment:
+        if (c == '\n') in = In::kValue;
+        break;
+      case In::kBasic:
+      case In::kLiteral:
+        if (c == '\n' || (c == '\r' && p < end && *p == '\n'))
+          return problem(opened.line, opened.column,
+                         std::string("the quote ") + (in == In::kBasic ? "\"" : "'") +
+                             " opened here is not closed on its line; end the text with " +
+                             (in == In::kBasic ? "\"" : "'"));
+        if (in == In::kBasic && c == '\\' && p < end && *p != '\n') {
+          next(p, end);  // an escaped character, a quote included
+          ++column;
+        } else if ((in == In::kBasic && c == '"') || (in == In::kLiteral && c == '\'')) {
+          in = In::kValue;
+        }
+        break;
+      case In::kMultiBasic:
+        if (c == '\\' && p < end && *p == '"') {
+          ++p;
+          ++column;
+        }
+        break;
+      case In::kMultiLiteral:
+        break;
+    }
+  }
+  if (in == In::kBasic || in == In::kLiteral || in == In::kMultiBasic || in == In::kMultiLiteral)
+    return problem(opened.line, opened.column,
+                   "the quote opened here is never closed; end the text with the same quote");
+  return std::nullopt;
+}
 
 std::optional<EncodingProblem> findEncodingProblem(std::string_view bytes) {
   const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());

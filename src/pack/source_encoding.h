@@ -22,4 +22,13 @@ struct EncodingProblem {
 // encoding, often decodes "cleanly" as GB18030 into the wrong characters.
 std::optional<EncodingProblem> findEncodingProblem(std::string_view bytes);
 
+// How deep lists and inline tables may nest in a lesson source; a lesson needs three.
+inline constexpr int kMaxSourceNesting = 16;
+
+// What the TOML reader should not be handed, in a teacher's words, from strict UTF-8 text:
+// a quote never closed, a curly or full-width mark outside the quotes where TOML wants an
+// ASCII one, or lists and inline tables nested deeper than kMaxSourceNesting (which the
+// reader would follow by recursion until the stack runs out).
+std::optional<EncodingProblem> findStructureProblem(std::string_view utf8);
+
 }  // namespace shici::pack
