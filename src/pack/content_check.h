@@ -2,6 +2,8 @@
 // be right, so every fault is reported, one message each.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,19 @@ namespace shici::pack {
 // Every fault found in the lesson; empty when it is fine. Each message names the lesson,
 // where the fault is ("title", "author line", "row N", "round N", ...) and the offending
 // syllable, character or value.
-std::vector<std::string> checkLesson(const Lesson& lesson);
+// The readings that the lessons give each character (toneless, "v" for ü), from every line
+// whose syllables and characters agree in number: where a line's count is off, they show
+// where its characters and syllables part.
+using Readings = std::map<std::string, std::set<std::string>>;
+Readings knownReadings(const std::vector<Lesson>& lessons);
+
+// Every fault found in the lesson; empty when it is fine. Each message names the lesson and
+// its file, the line (and the column, where one character is at fault) in lesson.toml,
+// where the fault is ("title", "author line", "row N", "round N", ...) and the offending
+// syllable, character or value, with what to write instead where that is known.
+// `readings` (from knownReadings) places a miscounted line's fault; without them it is put
+// at the end of the line.
+std::vector<std::string> checkLesson(const Lesson& lesson, const Readings* readings = nullptr);
 
 // A narration movie against its sound, times from the sound's start.
 struct NarrationTiming {

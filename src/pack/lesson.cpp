@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <toml.hpp>
 #include <vector>
 
+#include "pack/lesson_schema.h"
 #include "pack/source_encoding.h"
+#include "pack/source_file.h"
 
 namespace shici::pack {
 namespace {
@@ -65,19 +68,16 @@ int combiningTone(char32_t c) {
   }
 }
 
-std::string oneLine(std::string text) {
-  std::string out;
-  bool space = false;
-  for (char c : text) {
-    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
+// A lesson's source is a few kilobytes; anything near this is not one.
+constexpr std::size_t kMaxLessonBytes = 1 << 20;
+
+Place placeOf(const toml::value& value) {
+  const auto where = value.location();
+  return {static_cast<int>(where.line()), static_cast<int>(where.column())};
+}
+
+Place placeOf(const toml::value& table, const std::string& key) {
+  return table.contains(key) ? placeOf(table.at(key)) : Place{};
 }
 
 // "lesson 4" for content/lessons/04/lesson.toml; the folder's name when it is no number.
@@ -88,64 +88,6 @@ std::string lessonName(const std::string& tomlPath) {
       !folder.empty() && folder.size() < 6 &&
       std::all_of(folder.begin(), folder.end(), [](char c) { return c >= '0' && c <= '9'; });
   return "lesson " + (digits ? std::to_string(std::stoi(folder)) : "\"" + folder + "\"");
-}
-
-bool readSource(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
-}
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '.')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '.')) s.remove_suffix(1);
-  return std::string(s);
-}
-
-// The TOML reader's message, which draws the line with a marker under the fault, told in
-// one line: ", line N, column C: what is wrong (the marker's note)".
-std::string plainTomlError(const std::string& message) {
-  std::vector<std::string> lines;
-  std::istringstream in(message);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  if (lines.empty()) return ": unreadable lesson";
-  std::string_view head = lines[0];
-  if (head.substr(0, 8) == "[error] ") head.remove_prefix(8);
-  // "toml::parse_key: ..." and "toml::value::as_integer(): ..." name the reader's function.
-  if (head.substr(0, 6) == "toml::") {
-    if (auto colon = head.find(": "); colon != std::string_view::npos)
-      head.remove_prefix(colon + 2);
-  }
-  std::string what = trimmed(head);
-  if (auto cast = what.find("bad_cast to "); cast != std::string::npos)
-    what = "the value should be of type " + what.substr(cast + 12);
-
-  std::string position;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    // " 12 | text" followed by "    |     ^--- note" (or ~~~ under a longer region).
-    const std::string& quoted = lines[i];
-    const auto bar = quoted.find(" | ");
-    if (bar == std::string::npos || bar == 0) continue;
-    const std::string number = trimmed(quoted.substr(0, bar));
-    if (number.empty() ||
-        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const std::string& under = lines[i + 1];
-    const auto marker = under.find_first_of("^~", bar + 3);
-    if (under.compare(0, bar + 3, std::string(bar, ' ') + " | ") != 0 ||
-        marker == std::string::npos)
-      continue;
-    const std::string text = quoted.substr(bar + 3);
-    const std::size_t bytes = std::min(marker - (bar + 3), text.size());
-    position = ", line " + number + ", column " +
-               std::to_string(codePoints(text.substr(0, bytes)).size() + 1);
-    const auto note = under.find_first_not_of("^~-", marker);
-    const std::string said = note == std::string::npos ? "" : trimmed(under.substr(note));
-    if (!said.empty() && said != "here") what += " (" + said + ")";
-    break;
-  }
-  return position + ": " + toUtf8(codePoints(oneLine(what)));
 }
 
 double number(const toml::value& table, const std::string& key) {
@@ -196,6 +138,7 @@ std::vector<Sentence> readProse(const toml::value& texts, const std::string& key
     sentence.text = toml::find<std::string>(s, "text");
     sentence.spoken = toml::find_or<std::string>(s, "say", sentence.text);
     sentence.pinyin = toml::find<std::string>(s, "pinyin");
+    sentence.at = placeOf(s, "pinyin");
     out.push_back(std::move(sentence));
   }
   return out;
@@ -205,22 +148,39 @@ std::vector<Sentence> readProse(const toml::value& texts, const std::string& key
 
 bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
   const std::string where = lessonName(tomlPath) + " (" + tomlPath + ")";
-  std::string bytes;
-  if (!readSource(tomlPath, &bytes)) {
-    if (error) *error = where + ": cannot read the file";
-    return false;
-  }
-  // The TOML reader only ever sees strict UTF-8: it reads out of bounds on some other bytes,
-  // and what it says about them would not name the encoding.
-  if (auto problem = findEncodingProblem(bytes)) {
+  auto failed = [&](int line, int column, const std::string& what) {
     if (error)
-      *error = where + ", line " + std::to_string(problem->line) + ", column " +
-               std::to_string(problem->column) + ": " + problem->what;
+      *error = where + (line > 0 ? ", line " + std::to_string(line) : "") +
+               (column > 0 ? ", column " + std::to_string(column) : "") + ": " + what;
+    return false;
+  };
+  std::vector<std::uint8_t> raw;
+  std::string why;
+  if (!readSourceFile(tomlPath, kMaxLessonBytes, &raw, &why)) {
+    if (error) *error = where + " " + why;
     return false;
   }
+  const std::string bytes(raw.begin(), raw.end());
+  // The TOML reader only ever sees strict UTF-8: it reads out of bounds on some other bytes,
+  // and what it says about them would not name the encoding. Nor does it see lists nested
+  // deeper than its recursion can follow.
+  if (auto problem = findEncodingProblem(bytes))
+    return failed(problem->line, problem->column, problem->what);
+  if (auto problem = findStructureProblem(bytes))
+    return failed(problem->line, problem->column, problem->what);
   try {
     std::istringstream in(bytes);
     const toml::value data = toml::parse(in, tomlPath);
+    // Every key is known and of its kind before one is read: a misspelt optional key would
+    // otherwise be dropped without a word.
+    if (const auto problems = checkLessonKeys(data); !problems.empty()) {
+      const SourceProblem& first = problems.front();
+      const std::string more =
+          problems.size() > 1
+              ? " (and " + std::to_string(problems.size() - 1) + " more in this file)"
+              : "";
+      return failed(first.line, first.column, first.what + more);
+    }
     Lesson lesson;
     lesson.number = toml::find<int>(data, "number");
     lesson.title = toml::find<std::string>(data, "title");
@@ -232,8 +192,9 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
     lesson.introVariant = toml::find<int>(data, "intro_variant");
     lesson.singleSyllableRow = toml::find_or<int>(data, "single_syllable_row", 0);
     for (const toml::value& r : toml::find<toml::array>(data, "rows")) {
-      lesson.rows.push_back(
-          {toml::find<std::string>(r, "text"), toml::find<std::string>(r, "pinyin")});
+      lesson.rows.push_back({toml::find<std::string>(r, "text"),
+                             toml::find<std::string>(r, "pinyin"), placeOf(r, "text"),
+                             placeOf(r, "pinyin")});
     }
     const toml::value& texts = toml::find(data, "texts");
     lesson.texts.narration = readProse(texts, "narration");
@@ -242,14 +203,20 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
     for (const toml::value& r : toml::find<toml::array>(data, "rounds")) {
       lesson.rounds.push_back({toml::find<std::string>(r, "verse"), toml::find<int>(r, "blank"),
                                toml::find<std::vector<std::string>>(r, "choices"),
-                               toml::find_or<std::vector<std::string>>(r, "also", {})});
+                               toml::find_or<std::vector<std::string>>(r, "also", {}),
+                               placeOf(r, "verse")});
     }
     readScene(toml::find(data, "scene"), &lesson.scene);
+    for (const char* key : {"number", "title", "title_pinyin", "dynasty", "poet", "author_pinyin",
+                            "menu_frame", "intro_variant", "single_syllable_row"})
+      lesson.places[key] = placeOf(data, key);
+    for (const auto& [key, value] : toml::find(data, "scene").as_table())
+      lesson.places["scene." + key] = placeOf(value);
     lesson.folder = std::filesystem::path(tomlPath).parent_path().string();
     *out = std::move(lesson);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = where + plainTomlError(e.what());
+    if (error) *error = where + retoldTomlError(e.what());
   } catch (...) {
     if (error) *error = where + ": unreadable lesson";
   }

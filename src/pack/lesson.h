@@ -9,11 +9,18 @@
 
 namespace shici::pack {
 
+// Where a value stands in lesson.toml: the line and the column of its opening quote (0 when
+// it was not read from a file).
+struct Place {
+  int line = 0, column = 0;
+};
+
 // One body row of the poem page: its characters with their verse marks, and one
 // tone-marked syllable per Chinese character, separated by single spaces.
 struct Row {
   std::string text;
   std::string pinyin;
+  Place textAt, pinyinAt;
 };
 
 // One round of the fill-the-missing-character activity.
@@ -22,6 +29,7 @@ struct Round {
   int blank = 0;                     // 1-based index of the missing character in verse
   std::vector<std::string> choices;  // three characters, one of them the right one
   std::vector<std::string> also;     // what other editions print there: named, never offered
+  Place at;                          // of its verse
 };
 
 // Parameters of the lesson's painted scene.
@@ -58,6 +66,7 @@ struct Sentence {
   std::string spoken;  // as said, every number in words; the same as text unless given apart
   std::string
       pinyin;  // one tone-marked syllable per Chinese character of spoken; unmarked: neutral
+  Place at;    // of its pinyin
 };
 
 // The prose of a lesson, sentence by sentence.
@@ -82,6 +91,16 @@ struct Lesson {
   std::vector<Round> rounds;
   Scene scene;
   std::string folder;  // the folder holding lesson.toml, where recorded audio is looked up
+  // A teacher's recordings found in folder/audio: name ("reading-3") -> file.
+  std::map<std::string, std::string> recordings;
+  // What the pack says of the lesson's sources without stopping: ignored files, one a line.
+  std::vector<std::string> notes;
+  // Where each top-level key's value and each scene key's value ("scene.time") stands.
+  std::map<std::string, Place> places;
+  Place placeOf(const std::string& key) const {
+    auto it = places.find(key);
+    return it == places.end() ? Place{} : it->second;
+  }
 };
 
 // Reads one lesson.toml. On any failure returns false and puts one line naming the file

@@ -105,7 +105,7 @@ TEST(ContentCheck, RefusesBrokenLessons) {
       {"fewer syllables than characters",
        9,
        [](Lesson& l) { l.authorPinyin = "táng zhāng"; },
-       {"lesson 9", "author line", "继 has no syllable", "\"zhāng\""}},
+       {"lesson 9", "author line", "they part at 继", "\"zhāng\""}},
       {"punctuation that does not alternate",
        7,
        [](Lesson& l) { l.rows[2].text = "但使龙城飞将在。"; },

@@ -89,7 +89,8 @@ TEST(SplitSyllables, SplitsAtSpacesAndTabs) {
 
 TEST(BodyVerses, SplitsRowsAtTheirMarks) {
   Lesson lesson;
-  lesson.rows = {{"国破山河在，城春草木深。", ""}, {"感时花溅泪，恨别鸟惊心。", ""}};
+  lesson.rows = {{"国破山河在，城春草木深。", "", {}, {}},
+                 {"感时花溅泪，恨别鸟惊心。", "", {}, {}}};
   EXPECT_EQ(bodyVerses(lesson),
             (std::vector<std::string>{"国破山河在", "城春草木深", "感时花溅泪", "恨别鸟惊心"}));
 }

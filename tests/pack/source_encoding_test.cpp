@@ -105,17 +105,16 @@ TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) 
   fs::remove_all(dir.parent_path());
 }
 
-// Other syntax and field errors name the line and column too, in the reader's own words.
+// Other syntax and field errors name the line and column too, and what to write.
 TEST(LessonEncoding, TomlErrorsNameLineAndColumn) {
   const std::string utf8 = readAll(shici::testing::lessonPath(4));
   const std::pair<std::string, const char*> cases[] = {
       {replaced(utf8, "title = \"望天门山\"", "title = \"望天门山\" x"),
-       ", line 5, column 16: invalid line format (expected newline, but got 'x')"},
+       ", line 5, column 16: something follows the value on its line; write one key = value a "
+       "line, and start a comment with #"},
       {replaced(utf8, "number = 4", "number = \"4\""),
-       ", line 4, column 10: the value should be of type integer (the actual type is string)"},
-      {replaced(utf8, "number = 4", ""),
-       ", line 1, column 1: key \"number\" not found in the top-level table (the top-level table "
-       "starts here)"},
+       ", line 4, column 10: number should be a whole number without quotes, like 3"},
+      {replaced(utf8, "number = 4", ""), ": the lesson has no number (number = 1)"},
   };
   const fs::path dir =
       fs::temp_directory_path() / ("shici_toml_error_test_" + std::to_string(::getpid())) / "04";
