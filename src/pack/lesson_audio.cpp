@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
-#include "runtime/sound_decoder.h"
+#include "pack/recordings.h"
 #include "runtime/stage_format.h"
 
 namespace shici::pack {
@@ -102,7 +103,8 @@ Pcm speakProse(const char* field, const std::vector<Sentence>& sentences, double
                     s.text,
                     s.spoken,
                     {"narration: " + voice.describe()},
-                    {}};
+                    {},
+                    s.pinyin};
     Pcm pcm;
     {
       std::lock_guard guard(lock);
@@ -122,35 +124,35 @@ Pcm speakProse(const char* field, const std::vector<Sentence>& sentences, double
   return all;
 }
 
-// A recording in place of a prose text: listed as such, its sentences spread by their length.
+// A recording in place of a prose text: listed as such, its sentences parted at its pauses.
 Pcm recordedProse(const Lesson& lesson, const char* field, const std::string& name,
                   const std::vector<Sentence>& sentences, std::vector<SpokenText>& spoken,
-                  std::vector<Narration::Sentence>* times) {
+                  std::vector<Narration::Sentence>* times, std::vector<std::string>* notes) {
   Pcm rec;
-  recorded(lesson, name, &rec);
-  std::size_t total = 0;
-  for (const Sentence& s : sentences) total += codePoints(s.text).size();
-  double at = 0;
+  recorded(lesson, name, &rec, notes);
+  std::vector<double> weights;
+  for (const Sentence& s : sentences) weights.push_back(double(hanCharacters(s.spoken).size()));
+  const std::vector<double> starts = sentenceStarts(rec, weights);
   for (std::size_t i = 0; i < sentences.size(); ++i) {
     const Sentence& s = sentences[i];
     spoken.push_back({std::string(field) + ", sentence " + std::to_string(i + 1),
                       s.text,
                       s.spoken,
                       {"recorded " + recordingOf(lesson, name)},
-                      {}});
-    const double len = total ? rec.durationMs() * codePoints(s.text).size() / total : 0;
-    if (times) times->push_back({s.text, at, len});
-    at += len;
+                      {},
+                      s.pinyin});
+    const double end = i + 1 < starts.size() ? starts[i + 1] : rec.durationMs();
+    if (times) times->push_back({s.text, starts[i], end - starts[i]});
   }
   return rec;
 }
 
 Pcm prose(const Lesson& lesson, const char* field, const std::string& name,
           const std::vector<Sentence>& sentences, Speaker& speaker, std::mutex& lock,
-          std::vector<SpokenText>& spoken, std::vector<Narration::Sentence>* times = nullptr,
-          double leadMs = 0, double gapMs = 0) {
+          std::vector<SpokenText>& spoken, std::vector<std::string>* notes,
+          std::vector<Narration::Sentence>* times = nullptr, double leadMs = 0, double gapMs = 0) {
   if (!recordingOf(lesson, name).empty()) {
-    return recordedProse(lesson, field, name, sentences, spoken, times);
+    return recordedProse(lesson, field, name, sentences, spoken, times, notes);
   }
   return speakProse(field, sentences, leadMs, gapMs, speaker, lock, spoken, times);
 }
@@ -249,23 +251,25 @@ void fitNarrationMovie(Narration& n) {
 }
 
 std::string recordingOf(const Lesson& lesson, const std::string& name) {
-  for (const char* ext : {".wav", ".ogg", ".flac"}) {
-    const std::filesystem::path p = std::filesystem::path(lesson.folder) / "audio" / (name + ext);
-    if (std::filesystem::exists(p)) return p.string();
-  }
-  return "";
+  const auto it = lesson.recordings.find(name);
+  return it == lesson.recordings.end() ? "" : it->second;
 }
 
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out) {
+bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
+              std::vector<std::string>* notes) {
   const std::string path = recordingOf(lesson, name);
   if (path.empty()) return false;
-  std::string error;
-  auto data = readSoundFile(path, &error);
-  if (!data) throw std::runtime_error(path + ": " + error);
-  out->rate = SoundData::kRate;
-  out->channels = data->channels;
-  out->samples = data->samples;
-  *out = mono(*out);
+  Levelled rec = readRecording(path);
+  // Raised this much, the room's noise is raised with the voice.
+  constexpr double kQuietDb = 20;
+  if (rec.gainDb > kQuietDb && notes) {
+    char said[64];
+    std::snprintf(said, sizeof said, "%.0f dB", rec.gainDb);
+    notes->push_back(path + " is very quiet: raised by " + said +
+                     " to the level of the other speech; its noise is raised too, so record it "
+                     "again closer to the microphone if it hisses");
+  }
+  *out = std::move(rec.pcm);
   return true;
 }
 
@@ -274,12 +278,12 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
   const auto segments = spokenSegments(lesson);
   // What each segment shows, for the listing: the title, the author line, the rows.
   std::vector<SpokenText> lines;
-  lines.push_back({"title", lesson.title, lesson.title, {}, {}});
+  lines.push_back({"title", lesson.title, lesson.title, {}, {}, lesson.titlePinyin});
   const std::string author = lesson.dynasty + (lesson.poet.empty() ? "" : " " + lesson.poet);
-  lines.push_back({"author line", author, author, {}, {}});
+  lines.push_back({"author line", author, author, {}, {}, lesson.authorPinyin});
   for (std::size_t r = 0; r < lesson.rows.size(); ++r) {
-    lines.push_back(
-        {"row " + std::to_string(r + 1), lesson.rows[r].text, lesson.rows[r].text, {}, {}});
+    const Row& row = lesson.rows[r];
+    lines.push_back({"row " + std::to_string(r + 1), row.text, row.text, {}, {}, row.pinyin});
   }
   struct Family {
     const char* prefix;
@@ -297,7 +301,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       const std::string name = f.prefix + std::to_string(k + 1);
       SpokenText& line = lines[k];
       Pcm rec;
-      if (recorded(lesson, name, &rec)) {
+      if (recorded(lesson, name, &rec, &a.notes)) {
         line.voices.push_back(std::string(f.name) + ": recorded " + recordingOf(lesson, name));
         pcm.push_back(std::move(rec));
         allSynthesized = false;
@@ -324,17 +328,20 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
   Narration& n = a.narration;
   // The narration opens after a short lead, with a rest between sentences for the captions.
   n.pcm = prose(lesson, "narration", "narration", lesson.texts.narration, speaker, lock, a.spoken,
-                &n.sentences, 600, 450);
+                &a.notes, &n.sentences, 600, 450);
   fitNarrationMovie(n);
 
   // The poem read to quiet music: the reading voice once more, whole, over plucked strings.
+  std::string poemPinyin = lesson.titlePinyin + " | " + lesson.authorPinyin;
+  for (const Row& r : lesson.rows) poemPinyin += " | " + r.pinyin;
   Pcm whole;
-  if (recorded(lesson, "appreciation-1", &whole)) {
+  if (recorded(lesson, "appreciation-1", &whole, &a.notes)) {
     a.spoken.push_back({"the poem read to music",
                         lesson.title,
                         lesson.title,
                         {"recorded " + recordingOf(lesson, "appreciation-1")},
-                        {}});
+                        {},
+                        poemPinyin});
   } else {
     std::vector<std::string> all;
     for (auto& s : segments) {
@@ -345,7 +352,8 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
                     lesson.title,
                     lesson.title,
                     {"reading: " + Voice::reading().describe()},
-                    {}};
+                    {},
+                    poemPinyin};
     Pcm voice;
     {
       std::lock_guard guard(lock);
@@ -358,10 +366,10 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
     whole = mixUnder(lead, music, -18.0);
   }
   a.appreciation[0] = whole;
-  a.appreciation[1] =
-      prose(lesson, "rendering", "appreciation-2", lesson.texts.rendering, speaker, lock, a.spoken);
+  a.appreciation[1] = prose(lesson, "rendering", "appreciation-2", lesson.texts.rendering, speaker,
+                            lock, a.spoken, &a.notes);
   a.appreciation[2] = prose(lesson, "appreciation", "appreciation-3", lesson.texts.appreciation,
-                            speaker, lock, a.spoken);
+                            speaker, lock, a.spoken, &a.notes);
   return a;
 }
 

@@ -52,6 +52,7 @@ struct SpokenText {
   std::string spoken;               // the characters as said
   std::vector<std::string> voices;  // each voice that speaks it, or the recording that replaces it
   std::vector<std::string> handed;  // the utterances handed to the engine, in order
+  std::string pinyin;               // the tone-marked pinyin of lesson.toml it is spoken from
 };
 
 struct LessonAudio {
@@ -59,6 +60,7 @@ struct LessonAudio {
   Narration narration;
   Pcm appreciation[3];             // the poem read to music, the plain rendering, the appreciation
   std::vector<SpokenText> spoken;  // everything said, in lesson order
+  std::vector<std::string> notes;  // what to tell the teacher of her recordings, one a line
 };
 
 // Numbered syllables with pause tokens for one line of the page: a title, an author line or
@@ -81,10 +83,12 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
 // dropped.
 std::vector<std::string> spokenSentence(const Sentence& sentence);
 
-// The file that replaces `name` (audio/NAME.wav, .ogg or .flac in the lesson folder), or "".
+// The file that replaces `name` (found in the lesson's audio/ folder), or "".
 std::string recordingOf(const Lesson& lesson, const std::string& name);
 
-// A recorded replacement for `name`, read into *out.
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out);
+// A recorded replacement for `name`, read, trimmed and levelled into *out; a note is added
+// when it had to be raised a lot.
+bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
+              std::vector<std::string>* notes);
 
 }  // namespace shici::pack

@@ -9,6 +9,7 @@
 
 #include "pack/lesson_audio.h"
 #include "pack/music.h"
+#include "pack/recordings.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {
@@ -338,6 +339,19 @@ TEST(MusicTest, AccompanimentKeepsTheTrackAndItsLength) {
   EXPECT_GT(music, 0);            // the strings play in the voice's rests
   EXPECT_LT(music, voice * 0.3);  // and stay well under it
   EXPECT_EQ(with.samples.back(), track.samples.back());
+}
+
+// Recordings are levelled to kSpeechLoudness: that is what the synthesized voices measure,
+// so that a teacher's row plays at the level of the rows around it.
+TEST_F(SpeechTest, RecordingsAreLevelledToTheVoicesOwnLoudness) {
+  Lesson lesson;
+  ASSERT_TRUE(readLesson(shici::testing::lessonPath(9), &lesson, nullptr));
+  for (const Voice& voice : {Voice::reading(), Voice::reciteA(), Voice::narration()}) {
+    const Pcm spoken =
+        speaker->speak(spokenLine(lesson.rows[0].text, lesson.rows[0].pinyin), voice);
+    EXPECT_NEAR(loudness(spoken), kSpeechLoudness, 1.0)
+        << voice.describe() << ": " << loudness(spoken);
+  }
 }
 
 }  // namespace
