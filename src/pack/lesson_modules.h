@@ -27,6 +27,7 @@ struct LessonInput {
   const Fonts* art = nullptr;          // for labels and captions drawn into bitmaps
   const LessonScene* scene = nullptr;  // the lesson's painting
   std::string folder;                  // OUT/Menu/lessionN
+  bool verbose = false;                // say which page lines are condensed to fit
 };
 
 // The lesson's poem page as the page builder takes it.

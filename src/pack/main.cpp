@@ -3,22 +3,41 @@
 //
 //   shici-pack CONTENT OUT                      the application folder OUT from CONTENT
 //   shici-pack --edition DIR [--content SRC]    a school's edition: DIR/shici plays it
-//   shici-pack --copy-sources SRC [--content FROM]   a copy of the lesson sources to edit
+//   shici-pack --copy-sources NEW [--content FROM]   a copy of the lesson sources to edit
 //
-// Without --content, the lesson sources installed with shici-pack are used.
+// Without --content, the lesson sources installed with shici-pack are used; when a copy
+// made with --copy-sources exists, --edition asks which.
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pack/application.h"
 #include "pack/edition.h"
 
 namespace {
+
+// Set by SIGINT, SIGTERM or SIGHUP: the pack stops at its next step and removes what it
+// wrote. A second signal ends the process at once.
+std::atomic<bool> interrupted{false};
+
+void onSignal(int) {
+  interrupted.store(true);
+}
+
+void catchSignals() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
 
 // The progress bar on standard error, when that is a terminal: redrawn in place, wiped before
 // each line of output so that the lines stay whole.
@@ -35,19 +54,19 @@ class ProgressBar {
                   s.bytes / 1e6, s.seconds, s.title.c_str());
       std::fflush(stdout);
     }
-    if (!shown_) return;
-    // Speech is made first, lesson by lesson; then the lessons are drawn and written.
-    const int done = s.kind == Kind::kSpeech ? s.done : s.total + s.done;
-    const int all = 2 * s.total;
-    constexpr int kWidth = 32;
-    const int filled = all ? done * kWidth / all : kWidth;
-    std::string bar(filled, '#');
-    bar.resize(kWidth, '.');
-    std::fprintf(stderr, "[%s] %3d%%  %s %d/%d", bar.c_str(), all ? done * 100 / all : 100,
-                 s.kind == Kind::kSpeech ? "speech" : "lessons", s.done, s.total);
-    std::fflush(stderr);
-    drawn_ = true;
+    if (s.kind == Kind::kSpeech) speech_ = s.done;
+    if (s.kind == Kind::kLesson) drawn_lessons_ = s.done;
+    total_ = s.total;
+    redraw();
   }
+
+  void note(const std::string& line) {
+    wipe();
+    std::fprintf(stderr, "shici-pack: %s\n", line.c_str());
+    ++notes_;
+    redraw();
+  }
+  int notes() const { return notes_; }
 
   void wipe() {
     if (!drawn_) return;
@@ -57,23 +76,61 @@ class ProgressBar {
   }
 
  private:
+  void redraw() {
+    if (!shown_ || total_ == 0) return;
+    // Speech is made lesson by lesson; each lesson is drawn and written once it is spoken.
+    const int done = speech_ + drawn_lessons_, all = 2 * total_;
+    constexpr int kWidth = 32;
+    std::string bar(done * kWidth / all, '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "[%s] %3d%%  spoken %d/%d, written %d/%d", bar.c_str(), done * 100 / all,
+                 speech_, total_, drawn_lessons_, total_);
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
   bool shown_;
   bool drawn_ = false;
+  int speech_ = 0, drawn_lessons_ = 0, total_ = 0, notes_ = 0;
 };
 
 constexpr char kUsage[] =
-    "usage: shici-pack CONTENT_DIR OUT_DIR\n"
-    "       shici-pack --edition DIR [--content SRC]\n"
-    "       shici-pack --copy-sources SRC [--content FROM]\n";
+    "usage: shici-pack --copy-sources NEW_FOLDER [--content FROM]\n"
+    "       shici-pack --edition EDITION_FOLDER [--content SOURCES] [--verbose]\n"
+    "       shici-pack CONTENT_DIR OUT_DIR [--verbose]\n"
+    "\n"
+    "  --copy-sources NEW_FOLDER  make NEW_FOLDER, a copy of the lesson sources to put your\n"
+    "                             recordings into (lessons/NN/audio/)\n"
+    "  --edition EDITION_FOLDER   pack a school's edition into EDITION_FOLDER from the lesson\n"
+    "                             sources given with --content (your copy); start it with\n"
+    "                             EDITION_FOLDER/shici\n"
+    "  --content SOURCES          the lesson sources to use; without it, the installed ones\n"
+    "  --verbose                  also say which lines of a poem page are narrowed to fit\n"
+    "  --help                     this text\n"
+    "\n"
+    "See man shici-pack.\n";
 
 struct Command {
-  enum class Kind { kPack, kEdition, kCopySources } kind = Kind::kPack;
-  std::string target;   // OUT_DIR, the edition's DIR or the copy's SRC
+  enum class Kind { kPack, kEdition, kCopySources, kHelp } kind = Kind::kPack;
+  std::string target;   // OUT_DIR, the edition's folder or the copy's new folder
   std::string content;  // CONTENT_DIR, or the --content folder; empty for the installed one
+  bool verbose = false;
 };
 
 bool parse(int argc, char** argv, Command* c) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      c->kind = Command::Kind::kHelp;
+      return true;
+    }
+    if (a == "--verbose" || a == "-v") {
+      c->verbose = true;
+    } else {
+      args.push_back(a);
+    }
+  }
   if (args.size() == 2 && args[0].rfind("--", 0) != 0 && args[1].rfind("--", 0) != 0) {
     c->content = args[0];
     c->target = args[1];
@@ -92,7 +149,34 @@ bool parse(int argc, char** argv, Command* c) {
     if (args[2] != "--content") return false;
     c->content = args[3];
   }
-  return !c->target.empty();
+  return !c->target.empty() && c->target.rfind("--", 0) != 0;
+}
+
+// Without --content while a copy of the sources exists: the teacher means one of the two;
+// ask, or on no terminal say how to choose. Returns the sources to use, or "" to stop.
+std::string chooseSources(const std::string& installed) {
+  const auto copies = shici::pack::copiesMade();
+  const std::string copy = copies.back().string();
+  if (isatty(STDIN_FILENO) != 1) {
+    const std::string other =
+        installed.empty() ? "" : ", or --content " + installed + " for the lessons as installed";
+    std::fprintf(stderr,
+                 "shici-pack: which lesson sources? You have a copy at %s (it may hold your "
+                 "recordings); add --content %s to pack it%s\n",
+                 copy.c_str(), copy.c_str(), other.c_str());
+    return "";
+  }
+  std::printf(
+      "You have a copy of the lesson sources at %s, which may hold your recordings.\n"
+      "Make the edition from that copy? Answer y for the copy, n for %s: ",
+      copy.c_str(), installed.empty() ? "nothing" : "the lessons as installed");
+  std::fflush(stdout);
+  std::string answer;
+  std::getline(std::cin, answer);
+  if (!answer.empty() && (answer[0] == 'n' || answer[0] == 'N')) return installed;  // "" stops
+  if (answer.empty() || answer[0] == 'y' || answer[0] == 'Y') return copy;
+  std::fprintf(stderr, "shici-pack: no answer y or n; nothing done\n");
+  return "";
 }
 
 }  // namespace
@@ -103,12 +187,22 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (command.kind == Command::Kind::kHelp) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::string installed = shici::pack::installedSources().string();
   std::string content = command.content;
-  if (content.empty()) content = shici::pack::installedSources().string();
+  if (content.empty() && command.kind == Command::Kind::kEdition &&
+      !shici::pack::copiesMade().empty()) {
+    content = chooseSources(installed);
+    if (content.empty()) return 2;
+  }
+  if (content.empty()) content = installed;
   if (content.empty()) {
     std::fprintf(stderr,
                  "shici-pack: no lesson sources are installed beside shici-pack; give them "
-                 "with --content SRC\n");
+                 "with --content SOURCES\n");
     return 1;
   }
   if (command.kind == Command::Kind::kCopySources) {
@@ -120,30 +214,49 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "shici-pack: the lesson sources are copied to %s; put recordings into "
-        "lessons/NN/audio/ there, then run: shici-pack --edition DIR --content %s\n",
+        "lessons/NN/audio/ there, then run: shici-pack --edition EDITION_FOLDER --content %s\n",
         command.target.c_str(), command.target.c_str());
     return 0;
   }
 
-  auto started = std::chrono::steady_clock::now();
+  catchSignals();
+  const auto started = std::chrono::steady_clock::now();
   ProgressBar bar;
+  shici::pack::PackOptions options;
+  options.jobs = shici::pack::packJobs();
+  options.verbose = command.verbose;
+  options.cancel = &interrupted;
+  options.progress = [&](const shici::pack::PackStep& s) { bar.step(s); };
+  options.note = [&](const std::string& line) { bar.note(line); };
+  const bool edition = command.kind == Command::Kind::kEdition;
   try {
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const auto step = [&](const shici::pack::PackStep& s) { bar.step(s); };
-    const auto report = command.kind == Command::Kind::kEdition
-                            ? shici::pack::makeEdition(command.target, content,
-                                                       shici::pack::installedPlayer(), jobs, step)
-                            : shici::pack::packApplication(content, command.target, jobs, step);
+    const auto report = edition ? shici::pack::makeEdition(command.target, content,
+                                                           shici::pack::installedPlayer(), options)
+                                : shici::pack::packApplication(content, command.target, options);
     bar.wipe();
-    double seconds =
+    const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("shici-pack: %d lessons, %d modules, %.1f MB in %.1f s\n", report.lessons,
                 report.modules, report.bytes / 1e6, seconds);
-    if (command.kind == Command::Kind::kEdition)
-      std::printf("shici-pack: the edition is ready; start it with %s/shici\n",
-                  command.target.c_str());
+    const std::string notes =
+        bar.notes() ? " (" + std::to_string(bar.notes()) + " notes on the recordings above)" : "";
+    if (edition)
+      std::printf(
+          "shici-pack: the edition is ready%s: start it with %s/shici; everything the lessons "
+          "say is listed in %s/speech-listing.txt\n",
+          notes.c_str(), command.target.c_str(), command.target.c_str());
+    else
+      std::printf(
+          "shici-pack: packed into %s%s; everything the lessons say is listed in "
+          "%s/speech-listing.txt\n",
+          command.target.c_str(), notes.c_str(), command.target.c_str());
   } catch (const std::exception& e) {
     bar.wipe();
+    if (interrupted.load()) {
+      std::fprintf(stderr, "shici-pack: interrupted; what this pack wrote is removed%s\n",
+                   edition ? ", and the edition folder is as it was" : "");
+      return 130;
+    }
     std::fprintf(stderr, "shici-pack: %s\n", e.what());
     return 1;
   }

@@ -1,6 +1,7 @@
 // The proofreading listing: every text the lessons speak, lesson by lesson, with the
-// characters, the exact pinyin handed to the speech engine, and the voice that speaks it. A
-// teacher who hears a wrong word finds its sentence here and mends its pinyin in lesson.toml.
+// characters, the tone-marked pinyin of lesson.toml beside the numbered pinyin handed to
+// the speech engine, and the voice that speaks it. A teacher who hears a wrong word finds
+// its sentence here (searching for the pinyin she typed) and mends it in lesson.toml.
 #pragma once
 
 #include <string>
@@ -11,11 +12,12 @@
 
 namespace shici::pack {
 
-// The listing as plain UTF-8 text; `audio[i]` belongs to `lessons[i]`.
-std::string proofListing(const std::vector<Lesson>& lessons, const std::vector<LessonAudio>& audio);
+// The listing as plain UTF-8 text; `spoken[i]` belongs to `lessons[i]`.
+std::string proofListing(const std::vector<Lesson>& lessons,
+                         const std::vector<std::vector<SpokenText>>& spoken);
 
 // Writes the listing to `path`; throws std::runtime_error when it cannot.
 void writeProofListing(const std::string& path, const std::vector<Lesson>& lessons,
-                       const std::vector<LessonAudio>& audio);
+                       const std::vector<std::vector<SpokenText>>& spoken);
 
 }  // namespace shici::pack

@@ -91,7 +91,7 @@ void buildZhengdu(const LessonInput& in) {
     std::string error;
     if (!buildPoemPage(poemPageOf(l), *in.fonts, &page, &error)) throw std::runtime_error(error);
   }
-  if (!page.condensed.empty()) {
+  if (in.verbose && !page.condensed.empty()) {
     // Said once a page, so that a change of text or font that narrows a syllable shows.
     std::string said = "shici-pack: lesson " + std::to_string(l.number) + " condenses";
     for (const auto& c : page.condensed) {
