@@ -16,10 +16,35 @@ install(TARGETS shici-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/content
         COMPONENT authoring)
 
+# A manual page and a copyright file for each package. The copyright file carries the fonts'
+# licence text, taken from the font package the build set the pages in.
+set(SHICI_VERSION ${PROJECT_VERSION})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/shici.1 ${CMAKE_BINARY_DIR}/packaging/shici.1 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/shici-pack.1 ${CMAKE_BINARY_DIR}/packaging/shici-pack.1
+               @ONLY)
+set(SHICI_OFL_TEXT " See /usr/share/doc/fonts-lxgw-wenkai/copyright.")
+if(EXISTS /usr/share/doc/fonts-lxgw-wenkai/copyright)
+  file(READ /usr/share/doc/fonts-lxgw-wenkai/copyright fonts_copyright)
+  if(fonts_copyright MATCHES "\nLicense: OFL-1.1\n(( [^\n]*\n)+)")
+    string(STRIP "${CMAKE_MATCH_1}" SHICI_OFL_TEXT)
+    set(SHICI_OFL_TEXT " ${SHICI_OFL_TEXT}")
+  endif()
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/shici.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT player)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/shici-pack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT authoring)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shici
+        COMPONENT player)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shici-authoring COMPONENT authoring)
+
 set(CPACK_PACKAGE_NAME shici)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "shici")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Courseware player for sixteen lessons on classical Chinese poems")
+# Not CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put that one summary over both packages.
+set(shici_player_summary "Courseware player for sixteen lessons on classical Chinese poems")
 set(CPACK_PACKAGE_DESCRIPTION
     "Full-screen player for sixteen lessons on classical Chinese poems: pinyin reading, recitation, narrated introductions, appreciation and a fill-in activity, with the lessons included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -41,14 +66,16 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL player authoring)
 set(CPACK_DEBIAN_PLAYER_PACKAGE_NAME shici)
 set(CPACK_DEBIAN_AUTHORING_PACKAGE_NAME shici-authoring)
-set(CPACK_COMPONENT_PLAYER_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_COMPONENT_AUTHORING_DESCRIPTION
-    "shici-pack and the lesson sources of the shici courseware: a school copies the sources, puts its teachers' recordings in place of the synthesized speech, and packs its own edition, a folder whose player plays it.")
+# Each package its own summary, the first line of its description.
+set(CPACK_DEBIAN_PLAYER_DESCRIPTION
+    "${shici_player_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_AUTHORING_DESCRIPTION
+    "Make a school's own edition of the shici lessons with its teachers' recordings\nshici-pack and the lesson sources of the shici courseware: a school copies the sources, puts its teachers' recordings in place of the synthesized speech, and packs its own edition, a folder whose player plays it.")
 set(CPACK_DEBIAN_PLAYER_PACKAGE_DEPENDS "${shici_player_depends}")
 # Packing speaks with espeak-ng and sets the page in the two font packages' fonts; the
 # edition copies the installed player.
 set(CPACK_DEBIAN_AUTHORING_PACKAGE_DEPENDS
-    "shici (= ${PROJECT_VERSION}), ${shici_player_depends}, libespeak-ng1 (>= 1.51), espeak-ng-data (>= 1.51), libharfbuzz-subset0 (>= 6.0), fonts-lxgw-wenkai, fonts-sil-andika")
+    "shici (= ${PROJECT_VERSION}), ${shici_player_depends}, libespeak-ng1 (>= 1.51), espeak-ng-data (>= 1.51), libharfbuzz-subset0 (>= 6.0), libebur128-1 (>= 1.2), fonts-lxgw-wenkai, fonts-sil-andika")
 set(CPACK_DEBIAN_AUTHORING_PACKAGE_RECOMMENDS "")
 include(CPack)
 
