@@ -74,11 +74,19 @@ void checkWritable(const fs::path& dir) {
                              "example ~/shici-edition");
 }
 
-// Files that a pack writes beside the edition, removed whatever happens unless kept.
+// What a pack writes beside the edition, removed whatever happens: the scratch paths, and
+// the edition folder itself when the pack made it and it is left empty.
 class Scratch {
  public:
-  explicit Scratch(std::vector<fs::path> paths) : paths_(std::move(paths)) { clear(); }
-  ~Scratch() { clear(); }
+  Scratch(fs::path dir, bool made, std::vector<fs::path> paths)
+      : dir_(std::move(dir)), made_(made), paths_(std::move(paths)) {
+    clear();
+  }
+  ~Scratch() {
+    clear();
+    std::error_code ec;
+    if (made_ && fs::is_empty(dir_, ec)) fs::remove(dir_, ec);
+  }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   void clear() {
@@ -87,6 +95,8 @@ class Scratch {
   }
 
  private:
+  fs::path dir_;
+  bool made_;
   std::vector<fs::path> paths_;
 };
 
@@ -181,8 +191,13 @@ PackReport makeEdition(const fs::path& dir, const fs::path& content, const fs::p
     throw std::runtime_error(app.string() +
                              " exists and is not an edition's application folder; give another "
                              "folder");
+  const bool made = !fs::exists(dir, ec);
   fs::create_directories(dir, ec);
   if (ec) fail("cannot make " + dir.string(), ec);
+  const fs::path listing = dir / "speech-listing.txt",
+                 freshListing = dir / "speech-listing.txt.new";
+  const fs::path shici = dir / "shici", freshShici = dir / "shici.new";
+  Scratch scratch(dir, made, {fresh, old, freshListing, freshShici});
   checkWritable(dir);
   if (fs::exists(app, ec)) {
     if (const fs::path stuck = firstReadOnlyFolder(app); !stuck.empty())
@@ -190,10 +205,6 @@ PackReport makeEdition(const fs::path& dir, const fs::path& content, const fs::p
                                " is read-only; make it writable (chmod -R u+w " + app.string() +
                                ") or give another folder");
   }
-  const fs::path listing = dir / "speech-listing.txt",
-                 freshListing = dir / "speech-listing.txt.new";
-  const fs::path shici = dir / "shici", freshShici = dir / "shici.new";
-  Scratch scratch({fresh, old, freshListing, freshShici});
   const std::uint64_t needed = editionBytes(lessons, player);
   const std::uint64_t freeBefore = freeBytes(dir);
   if (freeBefore < needed) throw std::runtime_error(noSpace(needed, freeBefore, dir));

@@ -134,6 +134,18 @@ if [ "$(id -u)" -ne 0 ]; then  # permissions do not hold for root
   intact "a read-only edition"
 fi
 
+# A disk too small for an edition (a small memory disk, where this may mount one): refused
+# before packing, with the space needed and free, and nothing left on it.
+mkdir "$tmp/small"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=20m tmpfs "$tmp/small" 2>/dev/null; then
+  trap 'kill $xvfb 2>/dev/null; umount "$tmp/small"; rm -rf "$tmp"' EXIT
+  "$pack" --edition "$tmp/small/school" --content "$tmp/all" >/dev/null 2>"$tmp/full.log" &&
+    fail "an edition was packed onto a disk too small for it"
+  grep -qE "no space left on the disk: [0-9]+ MB needed, 2[01] MB free in $tmp/small/school" \
+    "$tmp/full.log" || fail "the space is not told: $(cat "$tmp/full.log")"
+  [ -z "$(ls -A "$tmp/small")" ] || fail "a refused pack left $(ls -A "$tmp/small")"
+fi
+
 rc=0
 "$pack" --edition "$tmp/other" </dev/null >/dev/null 2>"$tmp/which.log" || rc=$?
 [ "$rc" -eq 2 ] && grep -q "which lesson sources? You have a copy at $tmp/all" "$tmp/which.log" ||
