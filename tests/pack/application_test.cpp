@@ -1,6 +1,7 @@
 #include "pack/application.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,22 @@ TEST_F(TeachersMistakes, FewerLessonsThanTheMenuHasPackOnlyWithoutAnEdition) {
   fs::remove_all(lessonsDir_ / "16");
   EXPECT_EQ(readLessons((root_ / "content").string(), 0).size(), 15u);
   EXPECT_THROW(readLessons((root_ / "content").string(), kLessonCount), std::runtime_error);
+}
+
+// The pack draws on as many cores as the process may use (taskset), no more than its cap.
+TEST(PackJobs, FollowTheCoresThisProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int jobs = packJobs();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(packJobs(), std::min(CPU_COUNT(&all), 3));
 }
 
 // The packed folder read back as the player reads it: a damaged module is named.
