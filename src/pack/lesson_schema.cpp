@@ -137,8 +137,9 @@ class KeyCheck {
     std::vector<std::string> names, strangers;
     for (const Key& k : keys) names.emplace_back(k.name);
     for (const auto& [name, value] : t.as_table()) {
+      const std::string& given = name;  // a structured binding is not captured by clang 14
       const auto key =
-          std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == name; });
+          std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == given; });
       if (key == keys.end()) {
         unknown(lineOf(value), name, section, names);
         strangers.push_back(name);
