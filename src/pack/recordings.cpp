@@ -151,13 +151,23 @@ FoundRecordings findRecordings(const Lesson& lesson) {
   std::error_code ec;
   if (!fs::is_directory(audio, ec)) return found;
   std::vector<fs::path> entries;
-  for (auto it = fs::directory_iterator(audio, ec); !ec && it != fs::end(it); it.increment(ec))
+  // "lessons/09/audio/", as the notes show it.
+  const std::string folder = shown(audio / "x").substr(0, shown(audio / "x").size() - 1);
+  constexpr std::size_t kMostEntries = 10000;
+  for (auto it = fs::directory_iterator(audio, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    if (entries.size() == kMostEntries)
+      throw std::runtime_error(folder + " holds more than " + std::to_string(kMostEntries) +
+                               " files; keep only the lesson's recordings there");
     entries.push_back(it->path());
+  }
   std::sort(entries.begin(), entries.end());
   const std::vector<std::string> names = recordingNames(lesson);
   const std::string first = names.front(), last = names[names.size() - 5];
+  // Named one a line, up to a screenful; a folder of thousands is counted, not listed.
+  constexpr std::size_t kMostNotes = 20;
+  std::size_t ignored = 0;
   auto ignore = [&](const fs::path& p, const std::string& why) {
-    found.notes.push_back("ignored " + shown(p) + ": " + why);
+    if (++ignored <= kMostNotes) found.notes.push_back("ignored " + shown(p) + ": " + why);
   };
   for (const fs::path& p : entries) {
     const std::string file = p.filename().string();
@@ -218,6 +228,9 @@ FoundRecordings findRecordings(const Lesson& lesson) {
                   ", recite-a-1 …, recite-b-1 …, narration, appreciation-1 … appreciation-3");
   }
   if (ec) throw std::runtime_error("cannot read " + audio.string() + ": " + ec.message());
+  if (ignored > kMostNotes)
+    found.notes.push_back("ignored " + std::to_string(ignored - kMostNotes) + " more files in " +
+                          folder);
   return found;
 }
 

@@ -161,6 +161,13 @@ TEST_F(TeachersMistakes, EachIsNamedWithItsLessonFileLineAndWhatToWrite) {
       {"a recording that is no sound",
        [](Self& t) { std::ofstream(t.audio("09") / "reading-3.wav") << "not a sound"; },
        {"stopped: the recording ", "reading-3.wav cannot be read as a sound", "save it as WAV"}},
+      {"a folder full of other files",
+       [](Self& t) {
+         for (int k = 0; k < 25; ++k)
+           std::ofstream(t.audio("09") / ("photo" + std::to_string(100 + k) + ".jpg")) << "x";
+       },
+       {"ignored lessons/09/audio/photo100.jpg: not a recording",
+        "ignored lessons/09/audio/photo119.jpg", "ignored 5 more files in lessons/09/audio/"}},
       {"recordings named nearly right, in a format not read, for a segment not there",
        [](Self& t) {
          for (const char* name :
