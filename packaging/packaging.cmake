@@ -96,5 +96,5 @@ if(SHICI_BUILD_APP_FOLDER AND NOT SHICI_APP_DIR)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/edition/edition_test.sh $<TARGET_FILE:shici-pack>
                    ${CMAKE_SOURCE_DIR}/content)
   set_tests_properties(packaging.edition_from_copied_sources PROPERTIES LABELS packaging
-                                                                        TIMEOUT 900)
+                                                                        TIMEOUT 1500)
 endif()

@@ -116,7 +116,10 @@ mv "$tmp/lesson16" "$tmp/all/lessons/16"
 
 "$pack" --edition "$tmp/school" --content "$tmp/all" >"$tmp/stopped.out" 2>"$tmp/stopped.log" &
 packer=$!
-for _ in $(seq 600); do grep -q '^lesson' "$tmp/stopped.out" && break; sleep 0.1; done
+# Stopped once it has begun writing the new folder beside the old one.
+for _ in $(seq 600); do [ -e "$tmp/school/app.new/main.screen" ] && break; sleep 0.1; done
+[ -e "$tmp/school/app.new/main.screen" ] || fail "the pack to be interrupted wrote nothing"
+sleep 2
 kill -INT $packer
 rc=0
 wait $packer || rc=$?
