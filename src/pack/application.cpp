@@ -223,8 +223,7 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
         buildCaidan(in);
         buildZhengdu(in);
         buildYinsong(in);
-        buildYinru(in);
-        buildRuwen(in);
+        buildRuwen(in, buildYinru(in));
         buildXinshang(in);
         buildHuodong2(in);
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -10,6 +10,7 @@
 #include "pack/lesson_audio.h"
 #include "pack/poem_page.h"
 #include "pack/screen_art.h"
+#include "pack/screen_layout.h"
 
 namespace shici::text {
 class FontLibrary;
@@ -37,12 +38,22 @@ void buildStart(const std::string& outDir, const Fonts& fonts);
 void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts);
 // The back control placed on `clip` as `_back` on frames [from, to].
 void placeBackControl(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int from, int to);
-void buildCaidan(const LessonInput& in);
+// The layout of a screen that shows the painting at full strength, as placed on its root:
+// refused (std::invalid_argument) when it hides one of the lesson's motifs.
+// `over` is what another module lays over this one.
+ScreenLayout layoutOverPainting(const LessonInput& in, const std::string& screen,
+                                const ModuleBuilder& m, const ClipBuilder& root,
+                                const std::string& painting = "scene",
+                                const std::vector<PlacedBounds>& over = {});
+
+// The builders of the screens that show the painting at full strength return their layout.
+ScreenLayout buildCaidan(const LessonInput& in);
 void buildZhengdu(const LessonInput& in);
-void buildYinsong(const LessonInput& in);
-void buildYinru(const LessonInput& in);
-void buildRuwen(const LessonInput& in);
-void buildXinshang(const LessonInput& in);
+ScreenLayout buildYinsong(const LessonInput& in);
+// The introduction's controls, laid over its narration movie (ruwen): what they place.
+std::vector<PlacedBounds> buildYinru(const LessonInput& in);
+ScreenLayout buildRuwen(const LessonInput& in, const std::vector<PlacedBounds>& controls);
+ScreenLayout buildXinshang(const LessonInput& in);
 void buildHuodong2(const LessonInput& in);
 
 }  // namespace shici::pack

@@ -1,5 +1,6 @@
 #include "pack/module_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "pack/ogg_encoder.h"
@@ -9,15 +10,11 @@ namespace shici::pack {
 
 using nlohmann::json;
 
-namespace {
-
 // The lesson scene's painted layers (scene, scene-half, scene-faint, ...) and the paper
-// texture, stored lossy: washes and brush strokes, no text.
-bool isPainting(const std::string& name) {
+// texture: washes and brush strokes, no text.
+bool isPaintingLayer(const std::string& name) {
   return name.rfind("scene", 0) == 0 || name == "mist" || name == "moving" || name == "paper";
 }
-
-}  // namespace
 
 int surfaceWidth(cairo_surface_t* s) {
   return cairo_image_surface_get_width(s);
@@ -91,11 +88,11 @@ json ClipBuilder::toJson() const {
 std::string ModuleBuilder::bitmap(const std::string& name, cairo_surface_t* surface) {
   if (symbols_.count(name)) return name;
   cairo_surface_flush(surface);
-  StoredBitmap stored = storedBitmap(surface, isPainting(name));
+  StoredBitmap stored = storedBitmap(surface, isPaintingLayer(name));
   writer_.addBitmap(name, std::move(stored.bytes), stored.extension, surfaceWidth(surface),
                     surfaceHeight(surface));
   writer_.addSymbol(name, {{"kind", "bitmap"}, {"bitmap", name}});
-  symbols_[name] = true;
+  symbols_[name] = {surfaceWidth(surface), surfaceHeight(surface)};
   return name;
 }
 
@@ -110,14 +107,52 @@ std::string ModuleBuilder::button(const std::string& name, cairo_surface_t* up,
                            {"over", o},
                            {"down", d},
                            {"hit", {0, 0, surfaceWidth(up), surfaceHeight(up)}}});
-  symbols_[name] = true;
+  symbols_[name] = {surfaceWidth(up), surfaceHeight(up)};
   return name;
 }
 
 std::string ModuleBuilder::clip(const std::string& name, const ClipBuilder& clip) {
   writer_.addSymbol(name, clip.toJson());
-  symbols_[name] = true;
+  symbols_[name] = {0, 0, clip.placements()};
   return name;
+}
+
+std::vector<PlacedBounds> ModuleBuilder::placed(const ClipBuilder& clip) const {
+  std::vector<PlacedBounds> out;
+  collect(clip.placements(), "", 0, 0, 1, out);
+  return out;
+}
+
+// A placement's box at each key is the symbol's box scaled and moved; between keys it moves
+// in a straight line, so the union of the keys' boxes holds every frame's.
+void ModuleBuilder::collect(const json& placements, const std::string& path, double x, double y,
+                            double scale, std::vector<PlacedBounds>& out) const {
+  for (const json& p : placements) {
+    const std::string symbol = p["symbol"];
+    auto it = symbols_.find(symbol);
+    if (it == symbols_.end()) continue;
+    const Symbol& sym = it->second;
+    const std::string at = path.empty() ? symbol : path + "/" + symbol;
+    for (const json& k : p["keys"]) {
+      const double s = scale * k.value("sx", 1.0);
+      const double kx = x + scale * k["x"].get<double>(), ky = y + scale * k["y"].get<double>();
+      if (!sym.placements.is_null()) {
+        collect(sym.placements, at, kx, ky, s, out);
+        continue;
+      }
+      const double x0 = kx, y0 = ky, x1 = kx + sym.width * s, y1 = ky + sym.height * s;
+      auto b =
+          std::find_if(out.begin(), out.end(), [&](const PlacedBounds& e) { return e.path == at; });
+      if (b == out.end()) {
+        out.push_back({at, symbol, x0, y0, x1, y1, sym.width, sym.height, {}});
+        b = out.end() - 1;
+      } else {
+        b->x0 = std::min(b->x0, x0), b->y0 = std::min(b->y0, y0);
+        b->x1 = std::max(b->x1, x1), b->y1 = std::max(b->y1, y1);
+      }
+      b->keys.push_back({kx, ky, s});
+    }
+  }
 }
 
 std::string ModuleBuilder::buttonClip(const std::string& name, cairo_surface_t* up,

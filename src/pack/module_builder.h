@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pack/music.h"
 #include "pack/module_writer.h"
+#include "pack/music.h"
 #include "runtime/sound.h"
 
 namespace shici::pack {
@@ -48,6 +48,7 @@ class ClipBuilder {
                    const std::string& name = {}, bool visible = true);
 
   nlohmann::json toJson() const;
+  const nlohmann::json& placements() const { return placements_; }
 
  private:
   int frames_;
@@ -58,6 +59,21 @@ class ClipBuilder {
   int soundFrame_ = 1;
   bool loop_ = true;
   nlohmann::json placements_ = nlohmann::json::array();
+};
+
+// Where a placed bitmap or button lies on the stage over all the frames it shows: the union
+// of its boxes at every key. `path` names the placed symbols from the root clip down to it.
+struct PlacedBounds {
+  std::string path;
+  std::string symbol;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int width = 0, height = 0;  // the symbol's own size
+  // Where it stands at each of its keys (and, in a clip, at each key of the clip), for a
+  // picture that moves.
+  struct View {
+    double x, y, scale;
+  };
+  std::vector<View> keys;
 };
 
 class ModuleBuilder {
@@ -79,15 +95,29 @@ class ModuleBuilder {
   void root(const ClipBuilder& clip);
 
   bool has(const std::string& symbol) const { return symbols_.count(symbol) > 0; }
+  // Every bitmap and button `clip` shows, clips opened down to what they hold, in stage
+  // coordinates when `clip` is the root.
+  std::vector<PlacedBounds> placed(const ClipBuilder& clip) const;
   ModuleWriter& writer() { return writer_; }
   bool write(const std::string& path, std::string* error);
   // Writes the module, throwing std::runtime_error when it cannot.
   void save(const std::string& path);
 
  private:
+  struct Symbol {
+    int width = 0, height = 0;            // a bitmap's or a button's size
+    nlohmann::json placements = nullptr;  // a clip's
+  };
+  void collect(const nlohmann::json& placements, const std::string& path, double x, double y,
+               double scale, std::vector<PlacedBounds>& out) const;
+
   ModuleWriter writer_;
-  std::map<std::string, bool> symbols_;
+  std::map<std::string, Symbol> symbols_;
 };
+
+// The lesson's painting and its layers (scene, scene-sized, mist, moving, paper): stored
+// lossy, and not part of the interface over it.
+bool isPaintingLayer(const std::string& symbol);
 
 int surfaceWidth(cairo_surface_t* s);
 int surfaceHeight(cairo_surface_t* s);

@@ -48,8 +48,9 @@ std::vector<std::uint8_t> subset(const std::vector<std::uint8_t>& ttf, const std
 }
 
 // The three controls (and replay on the reading screen) in a bar along the bottom.
+// Centred on the stage, or from `left` when it is given.
 void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int frames,
-                   bool withReplay, double y) {
+                   bool withReplay, double y, double left = -1) {
   struct Control {
     const char* name;
     Icon icon;
@@ -60,7 +61,8 @@ void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int 
   if (withReplay) controls.push_back({"_chongbo", Icon::kReplay, "重播"});
   controls.push_back({"_tishi", Icon::kHint, "提示"});
   const int w = kControlWidth, gap = 36;
-  double x = kW / 2.0 - (controls.size() * w + (controls.size() - 1) * gap) / 2.0;
+  double x =
+      left >= 0 ? left : kW / 2.0 - (controls.size() * w + (controls.size() - 1) * gap) / 2.0;
   for (auto& c : controls) {
     std::string id = controlButton(m, fonts, c.icon, c.label);
     clip.put(id, x, y, 1, frames, c.name);
@@ -201,8 +203,9 @@ Surface listFlourish(int width) {
   return s;
 }
 
-// One recitation clip: its line list down the left, the line being recited as a large
-// caption, and the controls along the bottom.
+// One recitation clip, all of it in the left column and the bottom band that the painting
+// leaves free: its line list and the controls under it down the left, the line being recited
+// as a large caption along the foot of the painting.
 std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l,
                            const SegmentTimeline& t, const std::string& id,
                            const std::string& sound, const Rect& choice) {
@@ -214,49 +217,53 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
   for (int k = 1; k <= K; ++k) c.label("f" + std::to_string(k), t.labels[k - 1]);
   std::vector<std::string> lines = {l.title, authorLine(l)};
   for (auto& r : l.rows) lines.push_back(r.text);
-  const int listWidth = K == 7 ? 720 : 560;
-  m.bitmap("list-panel", paperPanel(listWidth, 150 + K * 96).get());
-  c.put("list-panel", 40, 150, 1, frames);
+  constexpr double kListX = 60, kListY = 280, kListWidth = 600;
+  const double pitch = K == 7 ? 72 : 80;
+  m.bitmap("list-panel", paperPanel(kListWidth, 40 + K * pitch).get());
+  c.put("list-panel", kListX, kListY, 1, frames);
   // The choice that shows this recitation stays selected while it is shown.
   auto ring = selectionRing(static_cast<int>(choice.w), static_cast<int>(choice.h), false);
   c.put(m.bitmap(id + "-selected", ring.get()), choice.x - kSelectionMargin,
         choice.y - kSelectionMargin, 1, frames);
   std::string line = lineButton(m);
   // The line being recited is marked in the list as the reading band marks it on the page.
-  auto band = highlightBand(listWidth - 40, 80);
+  auto band = highlightBand(kListWidth - 40, static_cast<int>(pitch - 8));
   const std::string bandId = m.bitmap("list-band", band.get());
+  // The caption stands on the foot of the stage's margin, right of the left column.
+  constexpr double kBandLeft = 720, kBandRight = kW - 60, kBandFoot = kH - 60;
   for (int k = 1; k <= K; ++k) {
-    double y = 190 + (k - 1) * 96;
-    c.put(bandId, 60, y - 12, t.labels[k - 1], t.cues[k - 1]);
-    c.put(line, 70, y, 1, frames, "a" + std::to_string(k));
-    auto small = textImage(fonts, lines[k - 1], K == 7 ? 26 : 34, false);
-    c.put(m.bitmap("list" + std::to_string(k), small.get()), 70 + kLineButtonSize + 14,
-          y + kLineButtonSize / 2.0 - small.height() / 2.0, 1, frames);
-    // The caption, whole, right of the list and inside the stage's 60 px margin: a line too
-    // long for the band goes onto two balanced lines.
-    const double bandLeft = K == 7 ? 800 : 640, bandWidth = kW - 60 - bandLeft;
-    auto big = captionImage(fonts, lines[k - 1], K == 7 ? 60 : 80, static_cast<int>(bandWidth));
+    const double y = kListY + 20 + (k - 1) * pitch, mid = y + pitch / 2;
+    c.put(bandId, kListX + 20, mid - (pitch - 8) / 2, t.labels[k - 1], t.cues[k - 1]);
+    c.put(line, kListX + 30, mid - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
+    // Long rows set smaller, so as to stay on the list's paper.
+    const double room = kListWidth - 30 - kLineButtonSize - 14 - 30;
+    auto small =
+        textImage(fonts, lines[k - 1],
+                  std::min(K == 7 ? 26.0 : 34.0, room / textWidth(fonts, lines[k - 1], 1)), false);
+    c.put(m.bitmap("list" + std::to_string(k), small.get()), kListX + 30 + kLineButtonSize + 14,
+          mid - small.height() / 2.0, 1, frames);
+    auto big = captionImage(fonts, lines[k - 1], K == 7 ? 60 : 80,
+                            static_cast<int>(kBandRight - kBandLeft));
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
-    double x = bandLeft + (bandWidth - big.width()) / 2.0;
-    // A caption of two lines rises, so as to stay clear of the controls beneath it.
-    double capY = std::min(640.0, kH - 60 - kControlHeight - 40.0 - big.height());
-    c.put(capId, x, capY, t.labels[k - 1], t.cues[k - 1]);
+    const double x = kBandLeft + (kBandRight - kBandLeft - big.width()) / 2.0;
+    c.put(capId, x, kBandFoot - big.height(), t.labels[k - 1], t.cues[k - 1]);
   }
+  const double listFoot = kListY + 40 + K * pitch;
   if (K == 7) {
     // The seven-segment lesson's recitation clips carry one more line clip, not wired: a
     // pale flourish closing the list, nothing that looks like a control.
-    auto flourish = listFlourish(listWidth - 160);
+    auto flourish = listFlourish(static_cast<int>(kListWidth) - 160);
     std::string id8 = m.clip("flourish-a8",
                              ClipBuilder(1).put(m.bitmap("flourish8", flourish.get()), 0, 0, 1, 1));
-    c.put(id8, 120, 190 + K * 96 + 10, 1, frames, "a8");
+    c.put(id8, kListX + 80, listFoot - 6, 1, frames, "a8");
   }
-  placeControls(m, fonts, c, frames, false, kH - 60 - kControlHeight);
+  placeControls(m, fonts, c, frames, false, kH - 60 - kControlHeight, 60);
   return m.clip(id, c);
 }
 
 }  // namespace
 
-void buildYinsong(const LessonInput& in) {
+ScreenLayout buildYinsong(const LessonInput& in) {
   const Lesson& l = *in.lesson;
   ModuleBuilder m;
   m.sound("sd1", woodChime());
@@ -264,8 +271,9 @@ void buildYinsong(const LessonInput& in) {
   m.sound("recite-b", in.audio->reciteB.track);
   const Fonts& fonts = *in.art;
   m.bitmap("scene", in.scene->background.get());
-  // The two choices along the top right; each recitation clip draws its own selected.
-  auto choiceAt = [](int k) { return Rect{kW - 700.0 + k * 320, 30, 280, 100}; };
+  // The two choices in the left column under the prompt; each recitation clip draws its own
+  // selected.
+  auto choiceAt = [](int k) { return Rect{60.0 + k * 320, 150, 280, 100}; };
   std::string a =
       recitationClip(m, fonts, l, in.audio->reciteA, "recitation-a", "recite-a", choiceAt(0));
   std::string b =
@@ -275,7 +283,8 @@ void buildYinsong(const LessonInput& in) {
   root.bindClass("yinsong");
   root.put("scene", 0, 0, 1, 1);
   auto prompt = textImage(fonts, "请选一种诵读：", 44, true);
-  root.put(m.bitmap("prompt", prompt.get()), kW - 760 - prompt.width(), 52, 1, 1);
+  root.put(m.bitmap("prompt", prompt.get()), 60 + kBackWidth + 30, 84 - prompt.height() / 2.0, 1,
+           1);
   const char* labels[] = {"朗诵", "吟诵"};
   for (int k = 0; k < 2; ++k) {
     const Rect at = choiceAt(k);
@@ -287,8 +296,10 @@ void buildYinsong(const LessonInput& in) {
   root.put(a, 0, 0, 1, 1, "mc1", false);
   root.put(b, 0, 0, 1, 1, "mc2", false);
   placeBackControl(m, fonts, root, 1, 1);
+  ScreenLayout layout = layoutOverPainting(in, "yinsong", m, root);
   m.root(root);
   m.save((fs::path(in.folder) / "yinsong.screen").string());
+  return layout;
 }
 
 }  // namespace shici::pack

@@ -141,23 +141,6 @@ void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& sce
   clip.place(id, from, to, {Key{from, 0, 0, 1, 2.0}});
 }
 
-void placeSceneAt(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x, double y,
-                  double scale, int from, int to) {
-  const Surface& full = scene.background;
-  const int w = static_cast<int>(std::lround(full.width() * scale));
-  const int h = static_cast<int>(std::lround(full.height() * scale));
-  Surface sized(w, h);
-  cairo_t* cr = cairo_create(sized.get());
-  cairo_scale(cr, double(w) / full.width(), double(h) / full.height());
-  cairo_set_source_surface(cr, full.get(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  std::string id = m.bitmap("scene-sized", sized.get());
-  clip.place(id, from, to, {Key{from, x, y, 1, 1}});
-}
-
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to) {
   // Faint behind a page, a sun or moon would only leave a stain: that copy has none.

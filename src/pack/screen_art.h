@@ -27,6 +27,11 @@ struct LessonScene {
   std::optional<SceneElement> hero;
   // All the placed elements, hero included, in stage pixels at scale 1.
   std::vector<SceneElement> elements;
+  // What a pupil must see on every screen that shows the painting at full strength: the hero
+  // motif, or for a lesson painted from its plan every key element.
+  std::vector<SceneElement> motifs() const {
+    return hero ? std::vector<SceneElement>{*hero} : elements;
+  }
 };
 LessonScene paintScene(const Lesson& lesson);
 // The plan of a lesson's painting, as its [scene] section gives it.
@@ -40,10 +45,6 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
 // it would otherwise draw two over the whole stage.
 void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene,
                      std::uint32_t seed, double alpha, int from, int to);
-// The lesson's scene at `scale` of the stage, at (x, y), painted at the size it shows at, so
-// that the player draws it without scaling.
-void placeSceneAt(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x, double y,
-                  double scale, int from, int to);
 // The lesson's scene drawn from its half-size copy at `scale` of the stage, at (x, y).
 void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
                     double y, double scale, double alpha, int from, int to);

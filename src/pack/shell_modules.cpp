@@ -82,7 +82,18 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   m.save((fs::path(outDir) / "main.screen").string());
 }
 
-void buildCaidan(const LessonInput& in) {
+ScreenLayout layoutOverPainting(const LessonInput& in, const std::string& screen,
+                                const ModuleBuilder& m, const ClipBuilder& root,
+                                const std::string& painting,
+                                const std::vector<PlacedBounds>& over) {
+  ScreenLayout layout = screenLayout(screen, m, root, painting);
+  layout.interface.insert(layout.interface.end(), over.begin(), over.end());
+  refuseHiddenMotifs("lesson " + std::to_string(in.lesson->number) + " " + in.lesson->title,
+                     in.scene->motifs(), layout);
+  return layout;
+}
+
+ScreenLayout buildCaidan(const LessonInput& in) {
   const Lesson& l = *in.lesson;
   const int M = l.menuFrame;
   const int end = M + 2;  // rests here under an open activity
@@ -135,8 +146,8 @@ void buildCaidan(const LessonInput& in) {
   }
   // The title brushes in on its panel, then the buttons rise one after another.
   const int titleFrom = 20, titleSteps = 8, titleHold = 3;
-  // Right of the back control, sized to the title.
-  const double titleX = 300, titleY = 40;
+  // Under the back control, in the left column the painting leaves to the interface.
+  const double titleX = 60, titleY = 150;
   m.bitmap("title-panel", titlePanel(fonts, l.title, authorLine(l)).get());
   // Twice over, so that nothing of the scene (a sun, a moon) shows through the title.
   for (int layer = 0; layer < 2; ++layer)
@@ -172,8 +183,9 @@ void buildCaidan(const LessonInput& in) {
     auto down = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kDown);
     std::string id =
         m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
+    // In a row along the foot of the painting, below its subject.
     double x = kW / 2.0 + (k - 2) * 300 - up.width() / 2.0;
-    double y = 700;
+    double y = 768;
     const int from = firstRise + k * riseStagger, rest = firstRest + k;
     root.place(
         id, from, M + 1,
@@ -181,8 +193,10 @@ void buildCaidan(const LessonInput& in) {
         "a" + std::to_string(k + 1));
   }
   placeBackControl(m, fonts, root, M, end);
+  ScreenLayout layout = layoutOverPainting(in, "caidan", m, root);
   m.root(root);
   m.save((fs::path(in.folder) / "caidan.screen").string());
+  return layout;
 }
 
 }  // namespace shici::pack

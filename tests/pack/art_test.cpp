@@ -97,11 +97,13 @@ TEST_F(ArtTest, TitlePanelFitsItsTitle) {
     EXPECT_EQ(panel.width(), brush.width() + 2 * kTitlePanelMargin) << c.title;
     EXPECT_EQ(panel.height(), brush.height() + 2 * kTitlePanelMargin) << c.title;
     EXPECT_EQ(titleLines(f, c.title, 88, 80, 760).size(), std::size_t(c.lines)) << c.title;
+    // Inside the lesson menu's left column, beside the stage's 60 px margin.
+    EXPECT_LE(panel.width(), 640) << c.title;
   }
   EXPECT_GT(titleBrush(f, "黄鹤楼送孟浩然之广陵", "〔唐〕李白", 1.0).height(),
             titleBrush(f, "山行", "〔唐〕李白", 1.0).height() + 60);
   EXPECT_LT(titleBrush(f, "山行", "〔唐〕李白", 1.0).width(),
-            titleBrush(f, "诗经·周南·关雎", "〔唐〕李白", 1.0).width() - 300);
+            titleBrush(f, "诗经·周南·关雎", "〔唐〕李白", 1.0).width() - 100);
 }
 
 // Every line of the result's panel keeps clear of its edges, at every score a play can end on.

@@ -110,10 +110,12 @@ SceneLayers scene(const ScenePlan& p, int w, int h) {
   out.mist = mistBand(p, f, rng);
   out.mistY = f.horizon - out.mist.height() * 0.6;
   movingSprite(out, p, f, rng, treeTips);
+  // The hills are the setting that the interface may stand on; their summits are no motif.
+  std::erase_if(elements, [](const SceneElement& e) { return e.name == "peaks"; });
   for (const SceneElement& e : elements) {
     if (const InterfaceZone* z = hidingZone(e, f.keepOut)) {
-      throw std::invalid_argument("scene: the " + e.name + " would stand under the " + z->name +
-                                  " of the " + z->screen + " screen");
+      throw std::invalid_argument("scene: the " + e.name + " would stand in the interface's " +
+                                  z->name);
     }
   }
   out.elements = std::move(elements);

@@ -181,7 +181,7 @@ Surface mainMenuBackground(const Fonts& fonts) {
 namespace {
 
 // The lesson menu's title: 88 px on one line, or 80 px on two when long; the poet beneath.
-constexpr double kTitleSize = 88, kTitleTwoLineSize = 80, kTitleMaxWidth = 760;
+constexpr double kTitleSize = 88, kTitleTwoLineSize = 80, kTitleMaxWidth = 560;
 constexpr double kPoetSize = 44, kTitlePad = 28;
 
 struct TitleSetting {

@@ -101,7 +101,9 @@ Surface nearLayer(const ScenePlan& p, const SceneFrame& f, Rng& rng, std::vector
     // The tower stands on the near rise, seen whole.
     const Pt at = bank.at(0.2);
     const double height = 0.34 * h * (0.7 + 0.3 * p.mountainHeight), ground = at.y + 10 * f.s;
-    f.mark("tower", {at.x - 0.27 * height, ground - 1.05 * height, at.x + 0.27 * height, ground});
+    // Its storeys and roofs are what must show; its foot stands in the bank.
+    f.mark("tower", {at.x - 0.27 * height, ground - 1.05 * height, at.x + 0.27 * height,
+                     ground - 0.5 * height});
     tower(cr, at.x, ground, height, (night ? kInk.mix(kIndigo, 0.3) : kInk).withAlpha(0.82));
   }
   weather(cr, p, f, rng);

@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the interface stands over a lesson's scene, screen by screen, and the check that a
-// scene's key elements (sun, moon, boat, sail, wall, bridge, temple, peaks, tower, birds, smoke)
-// stay clear of it. docs/art-zones.md draws the same rectangles; the module builders place
-// their controls inside them.
+// The room a lesson's painting leaves for the interface. Every screen that shows the painting
+// at full strength keeps its controls, captions and texts in the left column and the bottom
+// band, and the painting composes its subject in the area the two leave free. The pack checks
+// the painting's subject against the bounds the screen builders place (screen_layout.h); the
+// boxes here are what a painting painted from its plan composes against.
 
 #include <string>
 #include <vector>
@@ -14,24 +15,20 @@ namespace shici::pack {
 struct Box {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
 };
 
-// A rectangle the interface occupies on one screen, in stage coordinates (1920 x 1080).
+// In stage pixels (1920 x 1080): where the interface stands. The subject goes in what they
+// leave (kSubjectArea in painting.h).
+inline constexpr Box kLeftColumn{0, 0, 700, 1080};
+inline constexpr Box kBottomBand{0, 720, 1920, 1080};
+
+// A part of the stage the interface may take.
 struct InterfaceZone {
-  std::string screen;  // the module: caidan, ruwen, yinsong
-  std::string name;    // title panel, button row, caption band, back, controls, choices
+  std::string name;  // "left column", "bottom band"
   Box rect;
 };
-
-// How a screen shows the scene: stage = scene * scale + (x, y). A screen that moves the scene
-// (the introduction's slow push) lists the views it passes through.
-struct SceneView {
-  std::string screen;
-  double scale = 1, x = 0, y = 0;
-};
-
 const std::vector<InterfaceZone>& interfaceZones();
-const std::vector<SceneView>& sceneViews();
 
 // A key element of a scene and the rectangle it covers, in the scene's own pixels.
 struct SceneElement {
@@ -39,8 +36,7 @@ struct SceneElement {
   Box rect;
 };
 
-// The interface zones carried into the coordinates of a scene of height sceneHeight: a scene
-// element overlapping one of these is hidden on some screen.
+// The interface zones carried into the coordinates of a scene of height sceneHeight.
 struct KeepOut {
   Box rect;
   const InterfaceZone* zone;
