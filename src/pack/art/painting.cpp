@@ -26,6 +26,14 @@ constexpr Entry kPaintings[] = {
     {6, paintHuanghelou, emblemHuanghelou},
     {7, paintChuSai, emblemChuSai},
     {8, paintLiangzhouCi, emblemLiangzhouCi},
+    {9, paintFengqiaoYebo, emblemFengqiaoYebo},
+    {10, paintJiangnanFengLiGuinian, emblemJiangnanFengLiGuinian},
+    {11, paintShanxing, emblemShanxing},
+    {12, paintYeyuJibei, emblemYeyuJibei},
+    {13, paintBochuanGuazhou, emblemBochuanGuazhou},
+    {14, paintTiXilinBi, emblemTiXilinBi},
+    {15, paintYouyuanBuzhi, emblemYouyuanBuzhi},
+    {16, paintJihaiZashi, emblemJihaiZashi},
 };
 
 const Entry* find(int lesson) {
@@ -133,6 +141,29 @@ void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t se
   };
   wash(cr, {{-60, -60}, {kW + 60, -60}, {kW + 60, to}, {-60, to}}, ws);
   wash(cr, {{-60, to * 0.3}, {kW + 60, to * 0.3}, {kW + 60, to}, {-60, to}}, lower);
+}
+
+void glow(cairo_t* cr, Pt at, double inner, double outer, Colour c, double alpha) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(at.x, at.y, inner, at.x, at.y, outer);
+  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
+  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, at.x, at.y, outer, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+void washEllipse(cairo_t* cr, Pt centre, double rx, double ry, const WashStyle& style) {
+  wash(
+      cr,
+      [&](cairo_t* c) {
+        cairo_save(c);
+        cairo_translate(c, centre.x, centre.y);
+        cairo_scale(c, rx, ry);
+        cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(c);
+      },
+      style);
 }
 
 }  // namespace art

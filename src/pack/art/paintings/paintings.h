@@ -43,6 +43,12 @@ Surface mistVeil(int w, int h, Colour colour, std::uint32_t seed, double reach =
 // A sky of level washes from `top` at the top to `bottom` at y = `to`, laid over the paper.
 void skyWash(cairo_t* cr, Colour top, Colour bottom, double to, std::uint32_t seed);
 
+// A soft round light of `colour` about `at`: `alpha` at radius `inner`, gone by `outer` (a
+// moon's or a sun's halo, a lamp's glow).
+void glow(cairo_t* cr, Pt at, double inner, double outer, Colour colour, double alpha);
+// A wash over the ellipse about `centre` with radii rx, ry (a cloud, a band of mist).
+void washEllipse(cairo_t* cr, Pt centre, double rx, double ry, const WashStyle& style);
+
 // The lessons' own paintings and emblems.
 Painting paintGuanju(std::uint32_t seed);
 void emblemGuanju(cairo_t* cr, double cx, double cy, double u);
@@ -60,5 +66,21 @@ Painting paintChuSai(std::uint32_t seed);
 void emblemChuSai(cairo_t* cr, double cx, double cy, double u);
 Painting paintLiangzhouCi(std::uint32_t seed);
 void emblemLiangzhouCi(cairo_t* cr, double cx, double cy, double u);
+Painting paintFengqiaoYebo(std::uint32_t seed);
+void emblemFengqiaoYebo(cairo_t* cr, double cx, double cy, double u);
+Painting paintJiangnanFengLiGuinian(std::uint32_t seed);
+void emblemJiangnanFengLiGuinian(cairo_t* cr, double cx, double cy, double u);
+Painting paintShanxing(std::uint32_t seed);
+void emblemShanxing(cairo_t* cr, double cx, double cy, double u);
+Painting paintYeyuJibei(std::uint32_t seed);
+void emblemYeyuJibei(cairo_t* cr, double cx, double cy, double u);
+Painting paintBochuanGuazhou(std::uint32_t seed);
+void emblemBochuanGuazhou(cairo_t* cr, double cx, double cy, double u);
+Painting paintTiXilinBi(std::uint32_t seed);
+void emblemTiXilinBi(cairo_t* cr, double cx, double cy, double u);
+Painting paintYouyuanBuzhi(std::uint32_t seed);
+void emblemYouyuanBuzhi(cairo_t* cr, double cx, double cy, double u);
+Painting paintJihaiZashi(std::uint32_t seed);
+void emblemJihaiZashi(cairo_t* cr, double cx, double cy, double u);
 
 }  // namespace shici::pack::art

@@ -1,0 +1,240 @@
+// 泊船瓜洲: a boat moored at the north bank, its sail furled, looking across one stretch of
+// the river to the south bank green with spring and the hills of 钟山 behind it, fold on fold;
+// the moon rising pale over them. Level distance across water, the far bank high.
+
+#include "pack/art/paintings/paintings.h"
+
+namespace shici::pack::art {
+
+namespace {
+
+const Colour kSpringGreen = Colour::hex(0x5F9A3E);
+const Colour kYoungGreen = Colour::hex(0x8DBB55);
+const Colour kHillBlue = Colour::hex(0x4F7F86);
+const Colour kRiver = Colour::hex(0x7FA3A8);
+const Colour kHull = kInk.mix(Colour::hex(0x5B4028), 0.5);
+
+// The moored boat, bow to the right: a planked hull, a low cabin, the mast with its sail
+// furled, and the rope to its stake on the bank.
+void mooredBoat(cairo_t* cr, Pt at, double len, Pt stake, std::uint32_t seed) {
+  const double h = len * 0.12;
+  WashStyle hull;
+  hull.colour = kHull.withAlpha(0.88);
+  hull.spread = 2.5;
+  hull.rim = 0.45;
+  hull.granulation = 0.4;
+  hull.seed = seed;
+  wash(cr,
+       {{at.x - len * 0.5, at.y - h * 1.1},
+        {at.x - len * 0.36, at.y},
+        {at.x + len * 0.3, at.y},
+        {at.x + len * 0.52, at.y - h * 1.3},
+        {at.x + len * 0.2, at.y - h * 0.6},
+        {at.x - len * 0.3, at.y - h * 0.55}},
+       hull);
+  StrokeStyle plank;
+  plank.width = 2.5;
+  plank.colour = ink(Tone::kNong, kHull);
+  plank.dryness = 0.5;
+  plank.seed = seed + 1;
+  stroke(
+      cr,
+      {{at.x - len * 0.44, at.y - h * 0.8}, {at.x, at.y - h * 0.3}, {at.x + len * 0.46, at.y - h}},
+      plank);
+  WashStyle cabin = hull;
+  cabin.colour = kHull.mix(kPaper, 0.35).withAlpha(0.85);
+  cabin.seed = seed + 2;
+  wash(cr,
+       {{at.x - len * 0.26, at.y - h * 0.6},
+        {at.x - len * 0.22, at.y - h * 1.9},
+        {at.x + len * 0.04, at.y - h * 2.0},
+        {at.x + len * 0.08, at.y - h * 0.6}},
+       cabin);
+  // The mast and the furled sail bound along the boom.
+  StrokeStyle mast;
+  mast.width = 6;
+  mast.colour = ink(Tone::kJiao, kHull);
+  mast.start = End::kBlunt;
+  mast.seed = seed + 3;
+  stroke(cr, {{at.x + len * 0.16, at.y - h * 0.6}, {at.x + len * 0.15, at.y - len * 0.75}}, mast);
+  WashStyle sail;
+  sail.colour = Colour::hex(0xB59B6A).withAlpha(0.85);
+  sail.spread = 2;
+  sail.rim = 0.4;
+  sail.seed = seed + 4;
+  wash(cr,
+       {{at.x + len * 0.13, at.y - len * 0.7},
+        {at.x + len * 0.19, at.y - len * 0.7},
+        {at.x + len * 0.18, at.y - h * 2.2},
+        {at.x + len * 0.14, at.y - h * 2.2}},
+       sail);
+  for (int k = 1; k < 5; ++k) {
+    const double y = at.y - h * 2.2 - (len * 0.7 - h * 2.2) * k / 5;
+    stroke(cr, {{at.x + len * 0.12, y}, {at.x + len * 0.2, y + 3}}, 2.5, ink(Tone::kNong), 0.2,
+           seed + 5 + k);
+  }
+  // The rope to the stake, sagging.
+  stroke(cr,
+         {{at.x - len * 0.48, at.y - h}, {(at.x - len * 0.48 + stake.x) / 2, stake.y + 10}, stake},
+         2, ink(Tone::kZhong), 0.3, seed + 11);
+  stroke(cr, {{stake.x, stake.y - 30}, {stake.x + 2, stake.y + 40}}, 7, ink(Tone::kJiao, kHull),
+         0.4, seed + 12);
+}
+
+}  // namespace
+
+Painting paintBochuanGuazhou(std::uint32_t seed) {
+  Canvas cv(seed, kPaper.mix(kWhite, 0.05));
+  Rng rng(seed ^ 0x1313u);
+  const double farY = 420;  // the south bank across the water
+  {
+    Pen cr(cv.paper);
+    skyWash(cr, Colour::hex(0x8FA7B4).withAlpha(0.55), Colour::hex(0xEBDDBE).withAlpha(0.5), farY,
+            seed);
+  }
+  {
+    Pen cr(cv.bodies);
+    // The moon rising over 钟山, pale and cool.
+    const Pt moon{1560, 170};
+    glow(cr, {moon.x, moon.y}, 30, 160, kMoonlight, 0.4);
+    WashStyle disc;
+    disc.colour = kMoonlight.withAlpha(0.95);
+    disc.spread = 2.5;
+    disc.rim = 0.2;
+    disc.seed = seed + 1;
+    wash(
+        cr, [&](cairo_t* c) { cairo_arc(c, moon.x, moon.y, 40, 0, 2 * kPi); }, disc);
+    cv.mark("moon", {moon.x - 45, moon.y - 45, moon.x + 45, moon.y + 45});
+  }
+  {
+    Pen cr(cv.land);
+    // 钟山: a few folds of blue-green hill behind the south bank (只隔数重山).
+    for (int layer = 0; layer < 3; ++layer) {
+      Noise1 noise(rng);
+      std::vector<Pt> ridge;
+      const double base = farY - 10, rise = 150 - layer * 40;
+      for (int x = -40; x <= kW + 40; x += 24) {
+        const double n = 0.5 + 0.5 * noise.fractal(x * 0.003 + layer * 5, 3);
+        const double swell = std::exp(-std::pow((x - 1500.0 + layer * 330) / 380.0, 2));
+        ridge.push_back({double(x), base - rise * (0.25 + 0.75 * swell) * (0.6 + 0.4 * n)});
+      }
+      std::vector<Pt> shape = ridge;
+      shape.push_back({kW + 40.0, base + 30});
+      shape.push_back({-40, base + 30});
+      WashStyle ws;
+      ws.colour = kHillBlue.mix(kSpringGreen, 0.3 * layer).withAlpha(0.3 + 0.15 * layer);
+      ws.spread = 8 - layer * 2;
+      ws.rim = 0.3;
+      ws.granulation = 0.3;
+      ws.seed = seed + 10 + layer;
+      wash(cr, shape, ws);
+      TextureStyle hemp;
+      hemp.colour = kHillBlue.mix(kInk, 0.4).withAlpha(0.25 + 0.1 * layer);
+      hemp.seed = seed + 20 + layer;
+      hemp.density = 0.7;
+      hempFibreStrokes(cr, ridge, rise * 0.6, hemp);
+    }
+    cv.mark("hills of Zhongshan", {720, farY - 160, 1860, farY});
+    // The river: one stretch of water between the banks (一水间).
+    WashStyle river;
+    river.colour = kRiver.withAlpha(0.45);
+    river.spread = 20;
+    river.rim = 0.1;
+    river.granulation = 0.1;
+    river.seed = seed + 2;
+    wash(cr, {{-60, farY + 10}, {kW + 60.0, farY + 10}, {kW + 60.0, kH + 60.0}, {-60, kH + 60.0}},
+         river);
+    for (int k = 0; k < 40; ++k) {
+      const double x = rng.uniform(0, kW), y = rng.uniform(farY + 40, 760),
+                   l = rng.uniform(40, 140);
+      stroke(cr, {{x, y}, {x + l, y + rng.uniform(-1, 1)}}, rng.uniform(1.5, 3),
+             kRiver.mix(kIndigo, 0.4).withAlpha(0.25), 0.5, static_cast<std::uint32_t>(rng.next()));
+    }
+    // The moon's light on the water.
+    for (int k = 0; k < 8; ++k) {
+      const double y = farY + 40 + k * 22, w = 50 - k * 4;
+      stroke(cr, {{1560 - w, y}, {1560 + w, y + 1}}, 3, kMoonlight.withAlpha(0.5 - k * 0.05), 0.3,
+             static_cast<std::uint32_t>(rng.next()));
+    }
+    // The south bank, green with spring (春风又绿江南岸): a long low shore with young trees.
+    WashStyle shore;
+    shore.colour = kSpringGreen.withAlpha(0.75);
+    shore.spread = 5;
+    shore.rim = 0.4;
+    shore.granulation = 0.4;
+    shore.seed = seed + 3;
+    wash(cr,
+         {{-40, farY + 18},
+          {400, farY + 4},
+          {900, farY - 6},
+          {1400, farY + 2},
+          {kW + 40.0, farY - 8},
+          {kW + 40.0, farY + 26},
+          {-40, farY + 34}},
+         shore);
+    for (int k = 0; k < 90; ++k) {
+      const double x = rng.uniform(-20, kW + 20);
+      leafCluster(cr, {x, farY - rng.uniform(0, 26)}, rng.uniform(12, 26), 9,
+                  (rng.chance(0.5) ? kSpringGreen : kYoungGreen).withAlpha(0.7),
+                  static_cast<std::uint32_t>(rng.next()));
+    }
+    cv.mark("green south bank", {0, farY - 40, double(kW), farY + 30});
+    // The north bank where the boat is moored: spring grass along the foot of the picture.
+    WashStyle near;
+    near.colour = kSpringGreen.mix(kInk, 0.2).withAlpha(0.7);
+    near.density = [](double, double y) { return std::clamp(1.0 - (y - 700) / 500, 0.25, 1.0); };
+    near.spread = 6;
+    near.rim = 0.4;
+    near.granulation = 0.5;
+    near.seed = seed + 4;
+    wash(cr,
+         {{-40, 700},
+          {500, 690},
+          {900, 720},
+          {1300, 760},
+          {kW + 40.0, 800},
+          {kW + 40.0, kH + 40.0},
+          {-40, kH + 40.0}},
+         near);
+    for (int k = 0; k < 20; ++k) {
+      const double x = rng.uniform(40, kW - 40);
+      reeds(cr, {x, 700 + x * 0.05 + rng.uniform(10, 40)}, rng.uniform(60, 130), 8,
+            rng.uniform(-0.2, 0.2), kYoungGreen.mix(kSpringGreen, rng.uniform(0, 1)).withAlpha(0.8),
+            static_cast<std::uint32_t>(rng.next()));
+    }
+    mooredBoat(cr, {1160, 672}, 420, {840, 712}, seed + 40);
+    cv.mark("moored boat", {940, 350, 1390, 690}, true);
+  }
+  cv.out.mist = mistVeil(kW + 300, kH / 5, kWhite.withAlpha(0.45), seed + 60);
+  cv.out.mistY = farY - 70;
+  cv.out.moving = Surface(200, 20);
+  {
+    Pen cr(cv.out.moving);
+    stroke(cr, {{10, 10}, {190, 11}}, 3, kMoonlight.withAlpha(0.7), 0.4, seed + 61);
+  }
+  cv.out.movingKind = "glint";
+  cv.out.movingX = 1460;
+  cv.out.movingY = 520;
+  cv.out.movingPath = true;
+  cv.out.movingToX = 1470;
+  cv.out.movingToY = 560;
+  cv.out.movingToAlpha = 0.4;
+  return cv.finish();
+}
+
+void emblemBochuanGuazhou(cairo_t* cr, double cx, double cy, double u) {
+  WashStyle shore;
+  shore.colour = kSpringGreen;
+  shore.spread = 1;
+  shore.seed = 13;
+  wash(cr,
+       {{cx - u, cy - 0.2 * u},
+        {cx + u, cy - 0.3 * u},
+        {cx + u, cy - 0.05 * u},
+        {cx - u, cy + 0.02 * u}},
+       shore);
+  dot(cr, {cx + 0.55 * u, cy - 0.7 * u}, 0.18 * u, kMoonlight.mix(kPaleInk, 0.3), 14);
+  mooredBoat(cr, {cx + 0.1 * u, cy + 0.6 * u}, 1.3 * u, {cx - 0.85 * u, cy + 0.75 * u}, 15);
+}
+
+}  // namespace shici::pack::art
