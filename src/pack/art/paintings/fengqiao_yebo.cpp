@@ -252,7 +252,7 @@ Painting paintFengqiaoYebo(std::uint32_t seed) {
     stroke(cr, {{1510, 706}, {1620, 646}, {1800, 614}, {1940, 604}}, bankLine);
     for (int t = 0; t < 3; ++t) {
       const double x = 1660 + t * 90, foot = 640 - t * 14;
-      const std::vector<Pt> trunk{{x, foot}, {x - 50, 440}, {x - 170 - t * 50, 250 + t * 20}};
+      const std::vector<Pt> trunk{{x, foot}, {x - 50, 440}, {x - 170 - t * 50, 250.0 + t * 20}};
       const std::vector<Pt> tips =
           branch(cr, trunk, 26 - t * 5, ink(Tone::kJiao), seed + 60 + t, 5);
       for (const Pt& tip : tips) {
