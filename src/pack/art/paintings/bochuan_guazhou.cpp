@@ -223,18 +223,21 @@ Painting paintBochuanGuazhou(std::uint32_t seed) {
 }
 
 void emblemBochuanGuazhou(cairo_t* cr, double cx, double cy, double u) {
+  // Drawn in a box 600 units across, the painting's own units, scaled to the card and kept
+  // inside it.
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, u / 300, u / 300);
+  cairo_rectangle(cr, -300, -300, 600, 600);
+  cairo_clip(cr);
   WashStyle shore;
   shore.colour = kSpringGreen;
-  shore.spread = 1;
+  shore.spread = 6;
   shore.seed = 13;
-  wash(cr,
-       {{cx - u, cy - 0.2 * u},
-        {cx + u, cy - 0.3 * u},
-        {cx + u, cy - 0.05 * u},
-        {cx - u, cy + 0.02 * u}},
-       shore);
-  dot(cr, {cx + 0.55 * u, cy - 0.7 * u}, 0.18 * u, kMoonlight.mix(kPaleInk, 0.3), 14);
-  mooredBoat(cr, {cx + 0.1 * u, cy + 0.6 * u}, 1.3 * u, {cx - 0.85 * u, cy + 0.75 * u}, 15);
+  wash(cr, {{-300, -80}, {300, -100}, {300, -30}, {-300, -10}}, shore);
+  dot(cr, {170, -200}, 50, kMoonlight.mix(kPaleInk, 0.3), 14);
+  mooredBoat(cr, {40, 200}, 420, {-250, 240}, 15);
+  cairo_restore(cr);
 }
 
 }  // namespace shici::pack::art

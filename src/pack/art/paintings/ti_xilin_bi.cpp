@@ -187,10 +187,17 @@ Painting paintTiXilinBi(std::uint32_t seed) {
 }
 
 void emblemTiXilinBi(cairo_t* cr, double cx, double cy, double u) {
-  sideRange(cr, cx - u, cx + 0.2 * u, cy + 0.5 * u, 0.5 * u, kBlueGreen.withAlpha(0.5), 14);
-  peak(cr, {cx + 0.45 * u, cy - 0.85 * u}, cy + 0.8 * u, 0.5 * u,
-       kBlueGreen.mix(kRock, 0.4).withAlpha(0.8), 15);
-  traveller(cr, {cx - 0.1 * u, cy + 0.75 * u}, 0.35 * u, 16);
+  // Drawn in a box 600 units across, the painting's own units, scaled to the card and kept
+  // inside it.
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, u / 300, u / 300);
+  cairo_rectangle(cr, -300, -300, 600, 600);
+  cairo_clip(cr);
+  sideRange(cr, -320, 80, 170, 160, kBlueGreen.withAlpha(0.5), 14);
+  peak(cr, {120, -260}, 280, 170, kBlueGreen.mix(kRock, 0.4).withAlpha(0.8), 15);
+  traveller(cr, {-60, 250}, 110, 16);
+  cairo_restore(cr);
 }
 
 }  // namespace shici::pack::art

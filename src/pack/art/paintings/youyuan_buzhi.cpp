@@ -201,17 +201,22 @@ Painting paintYouyuanBuzhi(std::uint32_t seed) {
 }
 
 void emblemYouyuanBuzhi(cairo_t* cr, double cx, double cy, double u) {
+  // Drawn in a box 600 units across, the painting's own units, scaled to the card and kept
+  // inside it.
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, u / 300, u / 300);
+  cairo_rectangle(cr, -300, -300, 600, 600);
+  cairo_clip(cr);
   WashStyle face;
   face.colour = kWhitewash;
-  face.spread = 1;
+  face.spread = 2;
   face.seed = 15;
-  wash(cr, {{cx - u, cy}, {cx + u, cy}, {cx + u, cy + 0.8 * u}, {cx - u, cy + 0.8 * u}}, face);
-  stroke(cr, {{cx - u, cy + 0.8 * u}, {cx + u, cy + 0.8 * u}}, u * 0.04, ink(Tone::kDan), 0.5, 16);
-  coping(cr, cx - u, cx + u, cy - 0.12 * u, 17);
-  apricotBranch(
-      cr,
-      {{cx + 0.4 * u, cy + 0.1 * u}, {cx + 0.2 * u, cy - 0.5 * u}, {cx - 0.6 * u, cy - 0.8 * u}},
-      u * 0.09, u * 0.16, 2, 18);
+  wash(cr, {{-300, 0}, {300, 0}, {300, 260}, {-300, 260}}, face);
+  stroke(cr, {{-300, 258}, {300, 258}}, 8, ink(Tone::kDan), 0.5, 16);
+  coping(cr, -300, 300, -36, 17);
+  apricotBranch(cr, {{140, 40}, {70, -150}, {-200, -250}}, 22, 44, 2, 18);
+  cairo_restore(cr);
 }
 
 }  // namespace shici::pack::art
