@@ -1,6 +1,7 @@
 #include "runtime/display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -239,6 +240,41 @@ void DisplayObject::deliverClick(const Click& click) {
 
 // ---- Container ----
 
+namespace {
+
+// Whether an object can be drawn through device matrix `m`: every entry finite, within a
+// scale and a reach far past any screen, and the matrix invertible. Anything else is drawn
+// as nothing (it would show on no pixel, or too thin to see): cairo refuses such a matrix by
+// putting the whole context in an error state, and nothing drawn after would show.
+bool drawable(const cairo_matrix_t& m) {
+  constexpr double kScale = 1e6, kReach = 1e7, kThinnest = 1e-12;
+  for (double v : {m.xx, m.yx, m.xy, m.yy})
+    if (!(std::abs(v) <= kScale)) return false;
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  return std::abs(det) >= kThinnest && std::abs(m.x0) <= kReach && std::abs(m.y0) <= kReach;
+}
+
+// The objects a walk counts below `box`: those shown, at every depth.
+std::size_t shownBelow(const Container& box) {
+  std::size_t n = 0;
+  for (auto& c : box.children()) {
+    if (!c->visible() || c->alpha() <= 0) continue;
+    ++n;
+    if (const auto* inner = dynamic_cast<const Container*>(c.get())) n += shownBelow(*inner);
+  }
+  return n;
+}
+
+cairo_matrix_t placedOn(const DisplayObject& o, const cairo_matrix_t& parent) {
+  const Affine t = o.localTransform();
+  const cairo_matrix_t local{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_matrix_t placed;
+  cairo_matrix_multiply(&placed, &local, &parent);
+  return placed;
+}
+
+}  // namespace
+
 Container::~Container() {
   for (auto& c : children_) c->parent_ = nullptr;
 }
@@ -354,11 +390,13 @@ void Container::findCover(const cairo_matrix_t& m, double alpha, const int clip[
     if (!c->visible() || c->alpha() <= 0) continue;
     const std::size_t count = walk.at++;
     if (count >= walk.to) return;
-    Affine t = c->localTransform();
-    const cairo_matrix_t local{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    cairo_matrix_t placed;
-    cairo_matrix_multiply(&placed, &local, &m);
-    if (const auto* box = dynamic_cast<const Container*>(c.get()))
+    const cairo_matrix_t placed = placedOn(*c, m);
+    const auto* box = dynamic_cast<const Container*>(c.get());
+    if (!drawable(placed)) {
+      if (box) walk.at += shownBelow(*box);
+      continue;
+    }
+    if (box)
       box->findCover(placed, alpha * c->alpha(), clip, walk, cover);
     else if (count >= walk.from && c->hides(placed, alpha * c->alpha(), clip))
       *cover = count;
@@ -372,10 +410,15 @@ void Container::drawChildren(cairo_t* cr, double alpha, DrawWalk& walk) const {
     const auto* box = dynamic_cast<const Container*>(c.get());
     if (!box && (count < walk.from || count >= walk.to)) continue;
     if (count >= walk.to) return;
+    cairo_matrix_t device;
+    cairo_get_matrix(cr, &device);
+    const cairo_matrix_t placed = placedOn(*c, device);
+    if (!drawable(placed)) {
+      if (box) walk.at += shownBelow(*box);
+      continue;
+    }
     cairo_save(cr);
-    Affine t = c->localTransform();
-    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    cairo_transform(cr, &m);
+    cairo_set_matrix(cr, &placed);
     if (box) {
       box->drawChildren(cr, alpha * c->alpha(), walk);
     } else if (walk.under) {
@@ -619,10 +662,12 @@ void Button::picturesDrawn(std::vector<std::shared_ptr<const Image>>* out) const
 void Button::draw(cairo_t* cr, double alpha) const {
   const DisplayPtr& look = this->look();
   if (!look) return;
+  cairo_matrix_t device;
+  cairo_get_matrix(cr, &device);
+  const cairo_matrix_t placed = placedOn(*look, device);
+  if (!drawable(placed)) return;
   cairo_save(cr);
-  Affine t = look->localTransform();
-  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-  cairo_transform(cr, &m);
+  cairo_set_matrix(cr, &placed);
   look->draw(cr, alpha * look->alpha());
   cairo_restore(cr);
 }

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -212,6 +213,44 @@ TEST(Display, ScaledCopiesAreOneAnImageAndBounded) {
       cairo_image_surface_get_data(s) + 50 * cairo_image_surface_get_stride(s));
   EXPECT_EQ(pixel[100] & 0xFFFFFF, 0xFF0000u);  // drawn, all red
   cairo_surface_destroy(s);
+}
+
+// An object whose placement cannot be drawn through (a scale of 0 or too small for a
+// number, a position past any number's reach, a scale of a scale overflowing) draws as
+// nothing, and what comes after it draws as ever: with the backdrop and without.
+TEST(Display, AnUndrawablePlacementDrawsNothingAndLeavesTheRest) {
+  struct Case {
+    const char* name;
+    double x, sx, sy, innerScale;
+  } cases[] = {
+      {"scale 0", 0, 0, 1, 1},          {"scale 1e-300", 0, 1, 1e-300, 1},
+      {"x at 1e300", 1e300, 1, 1, 1},   {"scales overflowing", 0, 1e200, 1e200, 1e200},
+      {"x not a number", NAN, 1, 1, 1}, {"scale infinite", 0, INFINITY, 1, 1},
+  };
+  for (const Case& c : cases) {
+    for (bool backdrop : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (backdrop ? ", with the backdrop" : ""));
+      DisplayRoot root;
+      root.useBackdrop(backdrop);
+      auto odd = std::make_shared<Container>();
+      odd->setPlacement(c.x, 0, c.sx, c.sy, 0, 1);
+      auto inner = bitmap("inner", 0, 0, 10, 10);
+      inner->setPlacement(0, 0, c.innerScale, c.innerScale, 0, 1);
+      odd->addChild(inner);
+      root.addChild(odd);
+      root.addChild(bitmap("after", 20, 20, 50, 50));
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 100);
+      cairo_t* cr = cairo_create(s);
+      root.render(cr);
+      EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << cairo_status_to_string(cairo_status(cr));
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          cairo_image_surface_get_data(s) + 40 * cairo_image_surface_get_stride(s));
+      EXPECT_EQ(row[40] >> 8 & 0xFF, 0x80u) << "the object after it is drawn";
+      cairo_surface_destroy(s);
+    }
+  }
 }
 
 }  // namespace
