@@ -190,9 +190,12 @@ DisplayPtr Module::instantiate(const std::string& symbolId, const std::string& n
 }
 
 void Module::track(const ClipPtr& clip) {
-  // Forget clips that are gone, so that a long run does not grow the list.
-  if (clips_.size() > 64 && clips_.size() % 64 == 0)
+  // Forget clips that are gone, so that a long run does not grow the list: whenever it has
+  // doubled since it was last swept, which costs each addition a constant share of a sweep.
+  if (clips_.size() >= 2 * swept_) {
     std::erase_if(clips_, [](const std::weak_ptr<Clip>& w) { return w.expired(); });
+    swept_ = std::max<std::size_t>(clips_.size(), 64);
+  }
   clips_.push_back(clip);
 }
 

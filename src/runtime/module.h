@@ -102,6 +102,7 @@ class Module : public std::enable_shared_from_this<Module> {
   bool ended_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<std::weak_ptr<Clip>> clips_;
+  std::size_t swept_ = 64;  // the size of clips_ after its last sweep, at least 64
   std::vector<std::weak_ptr<ModuleHost>> hosts_;
   std::vector<TimerId> timers_;
 };

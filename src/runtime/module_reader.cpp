@@ -31,6 +31,18 @@ constexpr std::size_t kMaxSymbols = 20000;
 constexpr std::size_t kMaxPlacements = 100000;
 constexpr int kMaxFrames = 100000;
 constexpr int kMaxDepth = 64;  // of nested JSON arrays and objects
+// Everything inflated from the archive, module.json included, checked against the
+// directory's sizes before anything inflates.
+constexpr std::uint64_t kMaxInflated = 160ull << 20;
+// What building the root makes: symbols nested in symbols (a button in a clip in the root is
+// three levels), every instance at once were all its placements on stage together, and of
+// those the ones whose keyframes move them at each frame. The lessons use 5, 170 and 10.
+constexpr int kMaxNesting = 32;
+constexpr std::uint64_t kMaxInstances = 10000;
+constexpr std::uint64_t kMaxMoving = 2000;
+// The text of all its runs together, in UTF-8; laid out, a character takes a hundred bytes
+// and more. A lesson's longest screen has a few kilobytes.
+constexpr std::size_t kMaxText = 256u << 10;
 
 using json = nlohmann::json;
 
@@ -49,6 +61,30 @@ bool isNum(const json& j, double lo, double hi) {
   return std::isfinite(v) && v >= lo && v <= hi;
 }
 
+// Whether JSON text nests arrays and objects deeper than `limit`, in one pass over its
+// bytes. (Checking while parsing, through the parser's callback, costs time that grows with
+// the square of an object's members.) Text that is not JSON is the parser's to refuse.
+bool nestsDeeper(const std::vector<std::uint8_t>& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const std::uint8_t c = text[k];
+    if (inString) {
+      if (c == '\\')
+        ++k;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 class Reader {
  public:
   Reader(const ClassRegistry& classes, std::string* error, const RunAll& runAll,
@@ -62,24 +98,18 @@ class Reader {
 
     auto text = archive_->entry("module.json", kMaxJson, error_);
     if (!text) return nullptr;
-    // Everything later walks the JSON recursively; a deep nest is refused while parsing.
-    bool tooDeep = false;
-    json j = json::parse(
-        text->begin(), text->end(),
-        [&](int depth, json::parse_event_t, json&) {
-          if (depth > kMaxDepth) tooDeep = true;
-          return !tooDeep;
-        },
-        false);
-    if (tooDeep)
+    jsonBytes_ = text->size();
+    // Everything later walks the JSON recursively; a deep nest is refused before parsing.
+    if (nestsDeeper(*text, kMaxDepth))
       return fail("module.json nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    json j = json::parse(text->begin(), text->end(), nullptr, false);
     if (j.is_discarded()) return fail("module.json is not valid UTF-8 JSON");
     if (!j.is_object()) return fail("module.json is not an object");
 
     auto data = std::make_unique<ModuleData>();
     if (!header(j) || !assetTable(j, "bitmaps", &bitmapFiles_) ||
         !assetTable(j, "sounds", &soundFiles_) || !assetTable(j, "fonts", &fontFiles_) ||
-        !symbols(j, *data) || !acyclic(*data) || !assets(j, *data) || !fontsDraw(*data) ||
+        !symbols(j, *data) || !structure(*data) || !assets(j, *data) || !fontsDraw(*data) ||
         !contracts(*data))
       return nullptr;
     return data;
@@ -140,12 +170,30 @@ class Reader {
           a.kind = kind;
           a.file = file;
           a.where = file_.empty() ? file : file_ + ": " + file;
-          a.bytes = archive_->entry(file, kMaxAsset, error_);
-          if (!a.bytes) return false;
           assets.push_back(std::move(a));
         }
         named[t].emplace_back(name, it->second);
       }
+    }
+    // What the entries inflate to, as the directory says, before any of them inflates: a
+    // small file of deflated zeros must not become gigabytes. An entry read twice (under
+    // two kinds) is inflated once and counted once.
+    std::map<std::string, std::uint64_t> sizes;
+    std::uint64_t inflated = jsonBytes_;
+    for (const Asset& a : assets) {
+      std::uint64_t size = 0;
+      if (!sizes.count(a.file)) {
+        if (!archive_->inflatedSize(a.file, &size, error_)) return false;
+        if (size > kMaxAsset) return bad("entry '" + a.file + "' is too large");
+        sizes[a.file] = size;
+        inflated += size;
+      }
+    }
+    if (inflated > kMaxInflated)
+      return bad("its entries inflate to more than " + std::to_string(kMaxInflated >> 20) + " MiB");
+    for (Asset& a : assets) {
+      a.bytes = archive_->entry(a.file, kMaxAsset, error_);
+      if (!a.bytes) return false;
     }
     std::string why;
     if (!decodeAssets(assets, kMaxDecoded, runAll_, &why)) return bad(why);
@@ -178,13 +226,16 @@ class Reader {
   // showing an empty page.
   bool fontsDraw(const ModuleData& data) {
     std::map<std::string, std::u32string> used;
+    std::size_t textBytes = 0;
     std::function<void(const json&)> collect = [&](const json& v) {
       if (v.is_array()) {
         for (const json& e : v) collect(e);
       } else if (v.is_object()) {
         auto text = v.find("text"), family = v.find("family");
-        if (text != v.end() && text->is_string() && family != v.end() && family->is_string() &&
-            data.fonts.count(family->get<std::string>())) {
+        const bool run =
+            text != v.end() && text->is_string() && family != v.end() && family->is_string();
+        if (run) textBytes += text->get_ref<const std::string&>().size();
+        if (run && data.fonts.count(family->get<std::string>())) {
           std::u32string chars;
           if (text::decodeUtf8(text->get<std::string>(), &chars))
             used[family->get<std::string>()] += chars;
@@ -196,6 +247,8 @@ class Reader {
       if (sym.kind == Symbol::Kind::kText) collect(sym.block);
       if (sym.kind == Symbol::Kind::kClip) collect(sym.clip.params);
     }
+    if (textBytes > kMaxText)
+      return bad("its text takes more than " + std::to_string(kMaxText >> 10) + " KiB");
     for (auto& [family, chars] : used) {
       std::sort(chars.begin(), chars.end());
       chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
@@ -384,24 +437,62 @@ class Reader {
     return true;
   }
 
-  bool acyclic(const ModuleData& data) {
-    // Depth-first over clip placements; a clip that places itself, directly or not, would
-    // never finish building.
-    std::map<std::string, int> state;  // 1 visiting, 2 done
-    std::function<bool(const std::string&)> visit = [&](const std::string& id) {
-      int& st = state[id];
-      if (st == 2) return true;
-      if (st == 1) return false;
-      st = 1;
-      const Symbol& s = data.symbols.at(id);
-      if (s.kind == Symbol::Kind::kClip)
-        for (auto& p : s.clip.placements)
-          if (!visit(p.symbol)) return false;
-      state[id] = 2;
-      return true;
+  // The symbols nest without a cycle, and what the root builds stays within the limits on
+  // nesting and instances. Walked with a stack of its own: a chain of thousands of symbols
+  // must not run the thread's stack out.
+  bool structure(const ModuleData& data) {
+    struct Node {
+      // The symbols it builds, with whether its keyframes move each one.
+      std::vector<std::pair<std::string_view, bool>> kids;
+      int state = 0;  // 1 on the walk's path, 2 done
+      std::uint64_t depth = 1, instances = 1, moving = 0;
     };
-    for (auto& [id, s] : data.symbols)
-      if (!visit(id)) return bad("clip '" + id + "' contains itself");
+    std::map<std::string_view, Node> nodes;
+    for (auto& [id, s] : data.symbols) {
+      Node& n = nodes[id];
+      if (s.kind == Symbol::Kind::kClip)
+        for (auto& p : s.clip.placements) n.kids.emplace_back(p.symbol, p.keys.size() > 1);
+      if (s.kind == Symbol::Kind::kButton)
+        for (auto* look : {&s.button.up, &s.button.over, &s.button.down})
+          if (!look->empty()) n.kids.emplace_back(*look, false);
+    }
+    const auto capped = [](std::uint64_t v) { return std::min<std::uint64_t>(v, 1ull << 40); };
+    for (auto& [start, first] : nodes) {
+      if (first.state == 2) continue;
+      std::vector<std::pair<Node*, std::size_t>> path{{&first, 0}};  // node, next child
+      first.state = 1;
+      while (!path.empty()) {
+        auto& [node, next] = path.back();
+        const auto& kids = node->kids;
+        if (next < kids.size()) {
+          Node& child = nodes.at(kids[next++].first);
+          if (child.state == 1) {
+            std::string id(kids[next - 1].first);
+            return bad("clip '" + id + "' contains itself");
+          }
+          if (child.state == 0) {
+            child.state = 1;
+            path.emplace_back(&child, 0);
+          }
+          continue;
+        }
+        for (auto& [id, moves] : kids) {
+          const Node& child = nodes.at(id);
+          node->depth = std::max(node->depth, child.depth + 1);
+          node->instances = capped(node->instances + child.instances);
+          node->moving = capped(node->moving + child.moving + (moves ? 1 : 0));
+        }
+        node->state = 2;
+        path.pop_back();
+      }
+    }
+    const Node& root = nodes.at(data.root);
+    if (root.depth > kMaxNesting)
+      return bad("its symbols nest deeper than " + std::to_string(kMaxNesting) + " levels");
+    if (root.instances > kMaxInstances)
+      return bad("its root builds more than " + std::to_string(kMaxInstances) + " instances");
+    if (root.moving > kMaxMoving)
+      return bad("more than " + std::to_string(kMaxMoving) + " of its instances move");
     return true;
   }
 
@@ -425,6 +516,7 @@ class Reader {
   std::unique_ptr<ZipArchive> archive_;
   std::map<std::string, std::string> bitmapFiles_, soundFiles_, fontFiles_;  // name to entry
   std::size_t placements_ = 0;
+  std::uint64_t jsonBytes_ = 0;  // inflated
 };
 
 }  // namespace

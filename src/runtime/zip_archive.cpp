@@ -38,15 +38,24 @@ std::vector<std::string> ZipArchive::names() const {
   return out;
 }
 
+bool ZipArchive::inflatedSize(const std::string& name, std::uint64_t* size,
+                              std::string* error) const {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(zip_, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    *error = "missing entry '" + name + "'";
+    return false;
+  }
+  *size = st.size;
+  return true;
+}
+
 ZipArchive::Bytes ZipArchive::entry(const std::string& name, std::uint64_t limit,
                                     std::string* error) {
   if (auto it = read_.find(name); it != read_.end()) return it->second;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat(zip_, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    *error = "missing entry '" + name + "'";
-    return nullptr;
-  }
+  if (!inflatedSize(name, &st.size, error)) return nullptr;
   if (st.size > limit) {
     *error = "entry '" + name + "' is too large";
     return nullptr;

@@ -27,6 +27,10 @@ class ZipArchive {
   // The bytes of entry `name`, when it holds at most `limit` of them. Each entry is
   // inflated once: asking again for the same entry shares the first result.
   Bytes entry(const std::string& name, std::uint64_t limit, std::string* error);
+  // The size that the archive's directory gives entry `name` once inflated, read without
+  // inflating it: what a later entry() takes at most. False, with the reason, when there
+  // is no such entry.
+  bool inflatedSize(const std::string& name, std::uint64_t* size, std::string* error) const;
   std::vector<std::string> names() const;  // of every entry, in the archive's order
 
  private:

@@ -37,7 +37,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct Unpacked {
   json module;
   std::vector<std::pair<std::string, Bytes>> entries;
-  std::optional<std::string> rawJson;  // written in place of `module` when set
+  std::optional<std::string> rawJson;                   // written in place of `module` when set
+  std::vector<std::pair<std::string, Bytes>> deflated;  // more entries, written deflated
 
   Bytes& entry(const std::string& name) {
     for (auto& e : entries)
@@ -74,6 +75,7 @@ void repack(const Unpacked& u, const fs::path& file) {
   w.json() = u.module;
   if (u.rawJson) w.addRawEntry("module.json", Bytes(u.rawJson->begin(), u.rawJson->end()), true);
   for (auto& [name, bytes] : u.entries) w.addRawEntry(name, bytes);
+  for (auto& [name, bytes] : u.deflated) w.addRawEntry(name, bytes, true);
   std::string why;
   if (!w.writeTo(file.string(), &why)) throw std::runtime_error(why);
 }
@@ -118,6 +120,24 @@ void zeroTable(Bytes& ttf, const char* tag) {
 
 std::string soundFile(Unpacked& u, const char* name) {
   return u.module["sounds"][name]["file"].get<std::string>();
+}
+
+// A placement of `symbol` on frame 1 at the origin.
+json placing(const std::string& symbol) {
+  return {{"symbol", symbol}, {"from", 1}, {"to", 1}, {"keys", {{{"frame", 1}}}}};
+}
+
+// A clip on the root that places one of the module's bitmaps `n` times, each moving between
+// its two frames.
+void addMovers(Unpacked& u, int n) {
+  json movers = {{"kind", "clip"}, {"frames", 2}, {"placements", json::array()}};
+  const json move = {{"symbol", u.firstOf("bitmap")},
+                     {"from", 1},
+                     {"to", 2},
+                     {"keys", {{{"frame", 1}, {"x", 0}}, {{"frame", 2}, {"x", 100}}}}};
+  for (int k = 0; k < n; ++k) movers["placements"].push_back(move);
+  u.module["symbols"]["movers"] = movers;
+  u.root()["placements"].push_back(placing("movers"));
 }
 
 struct CraftedCase {
@@ -223,6 +243,57 @@ const std::vector<CraftedCase>& crafted() {
                 {"keys", {{{"frame", 1}, {"x", k}, {"y", 0}, {"sx", 1000}, {"sy", 1000}}}}});
        }),
        nullptr},
+      {"deflated zeros inflating past the budget", "zhengdu", "a2", edit([](Unpacked& u) {
+         for (int k = 0; k < 3; ++k) {
+           const std::string file = "bitmaps/zeros" + std::to_string(k) + ".png";
+           u.deflated.emplace_back(file, Bytes(60u << 20, 0));
+           u.module["bitmaps"]["zeros" + std::to_string(k)] = {{"file", file}};
+         }
+       }),
+       "inflate to more than"},
+      {"a chain of 19000 clips each placing the next", "zhengdu", "a2", edit([](Unpacked& u) {
+         const int n = 19000;
+         for (int k = 0; k < n; ++k) {
+           json clip = {{"kind", "clip"}, {"frames", 1}, {"placements", json::array()}};
+           if (k + 1 < n) clip["placements"].push_back(placing("chain" + std::to_string(k + 1)));
+           u.module["symbols"]["chain" + std::to_string(k)] = clip;
+         }
+         u.root()["placements"].push_back(placing("chain0"));
+       }),
+       "nest deeper"},
+      {"placements doubling at each of 20 levels", "zhengdu", "a2", edit([](Unpacked& u) {
+         const std::string bitmap = u.firstOf("bitmap");
+         for (int k = 0; k < 20; ++k) {
+           const std::string next = k + 1 < 20 ? "twice" + std::to_string(k + 1) : bitmap;
+           u.module["symbols"]["twice" + std::to_string(k)] = {
+               {"kind", "clip"}, {"frames", 1}, {"placements", {placing(next), placing(next)}}};
+         }
+         u.root()["placements"].push_back(placing("twice0"));
+       }),
+       "more than 10000 instances"},
+      {"99900 placements that move at every frame", "zhengdu", "a2",
+       edit([](Unpacked& u) { addMovers(u, 99900); }), "more than 10000 instances"},
+      {"3000 placements that move at every frame", "zhengdu", "a2",
+       edit([](Unpacked& u) { addMovers(u, 3000); }), "instances move"},
+      // Drawn as nothing, and the rest of the screen as ever.
+      {"scales of 0 and 1e-300, and a position at 1e300", "zhengdu", "a2", edit([](Unpacked& u) {
+         json& keys = u.root()["placements"][0]["keys"][0];
+         keys["sx"] = 0;
+         u.root()["placements"].push_back(placing(u.firstOf("bitmap")));
+         u.root()["placements"].back()["keys"][0]["sy"] = 1e-300;
+         for (json& block : u.module["symbols"]["reading-clip"]["params"]["blocks"])
+           block["x"] = 1e300;
+       }),
+       nullptr},
+      {"a text of 15 MB", "zhengdu", "a2", edit([](Unpacked& u) {
+         json& runs =
+             u.module["symbols"]["reading-clip"]["params"]["blocks"][0]["block"]["paragraphs"][0]
+                     ["runs"];
+         json run = runs[0];
+         run["text"] = std::string(100000, 'a');
+         for (int k = 0; k < 150; ++k) runs.push_back(run);
+       }),
+       "its text takes more than"},
       {"a truncated font", "zhengdu", "a2", edit([](Unpacked& u) {
          Bytes& ttf = u.entry("fonts/characters.ttf");
          ttf.resize(ttf.size() / 2);

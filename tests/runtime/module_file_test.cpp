@@ -65,6 +65,19 @@ json& rootJson(ModuleWriter& w) {
   return w.json()["symbols"]["root"];
 }
 
+// Adds `blocks` text symbols, each of `runs` runs of `bytes` letters.
+void addTextBlocks(ModuleWriter& w, int blocks, int runs, std::size_t bytes) {
+  for (int b = 0; b < blocks; ++b) {
+    json paragraph = {{"runs", json::array()}};
+    for (int r = 0; r < runs; ++r)
+      paragraph["runs"].push_back(
+          {{"text", std::string(bytes, 'a')}, {"family", "Sans"}, {"size", 20}});
+    w.addSymbol("text" + std::to_string(b),
+                {{"kind", "text"},
+                 {"block", {{"kind", "point"}, {"paragraphs", json::array({paragraph})}}}});
+  }
+}
+
 struct BrokenCase {
   const char* name;
   std::function<Bytes(ModuleWriter&)> make;  // from a valid writer to the broken bytes
@@ -200,6 +213,20 @@ const BrokenCase kBroken[] = {
        w.addRawEntry("bitmaps/sq.png", png);
      }),
      "MiB decoded"},
+    {"text_block_too_long", edit([](ModuleWriter& w) { addTextBlocks(w, 1, 3, 40000); }),
+     "its text is too long"},
+    {"text_of_the_module_too_long", edit([](ModuleWriter& w) { addTextBlocks(w, 4, 2, 40000); }),
+     "KiB"},
+    {"symbols_nested_too_deep", edit([](ModuleWriter& w) {
+       for (int k = 0; k < 40; ++k)
+         w.addSymbol("nest" + std::to_string(k),
+                     ClipBuilder(1).place({.symbol = "nest" + std::to_string(k + 1)}).build());
+       w.addSymbol("nest40", ClipBuilder(1).build());
+       rootJson(w)["placements"].push_back(rootJson(w)["placements"][0]);
+       rootJson(w)["placements"].back()["symbol"] = "nest0";
+       rootJson(w)["placements"].back().erase("name");
+     }),
+     "nest deeper than 32"},
 };
 
 class BrokenModule : public ::testing::TestWithParam<BrokenCase> {};

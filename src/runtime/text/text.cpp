@@ -13,7 +13,7 @@ constexpr double kMaxSize = 2000;
 constexpr std::size_t kMaxParagraphs = 1000;
 constexpr std::size_t kMaxRuns = 1000;
 constexpr std::size_t kMaxTabs = 1000;
-constexpr std::size_t kMaxTextBytes = 100000;
+constexpr std::size_t kMaxTextBytes = 100000;  // of one block, all its runs together
 
 bool fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
@@ -120,10 +120,14 @@ bool parseBlockChecked(const nlohmann::json& j, BlockDesc* out, std::string* err
   auto paragraphs = j.find("paragraphs");
   if (paragraphs == j.end() || !paragraphs->is_array() || paragraphs->size() > kMaxParagraphs)
     return fail(error, "text block: \"paragraphs\" is not a list");
+  std::size_t textBytes = 0;
   for (std::size_t i = 0; i < paragraphs->size(); ++i) {
     Paragraph p;
     if (!parseParagraph((*paragraphs)[i], &p, "paragraph " + std::to_string(i + 1), error))
       return false;
+    for (const Run& run : p.runs) textBytes += run.text.size();
+    // Laid out, each character takes a hundred bytes and more.
+    if (textBytes > kMaxTextBytes) return fail(error, "text block: its text is too long");
     b.paragraphs.push_back(std::move(p));
   }
   *out = std::move(b);
