@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "runtime/sound_decoder.h"
+#include "runtime/webp_lossless.h"
 
 namespace shici {
 
@@ -106,25 +107,126 @@ bool pngLaidOut(const std::vector<std::uint8_t>& b) {
   return false;
 }
 
-// The decoded size an Ogg Vorbis stream promises at 48 kHz: its last page's granule
-// position counts its frames. Other streams get a bound that no real one reaches.
-std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
-  const std::size_t other = b.size() * 24;  // 8-bit mono at 8 kHz, as float at 48 kHz
+// What a sound's header says of it: its rate, channels and frames (0 when unknown), and
+// the bytes of its header packets or metadata blocks, which a decoder holds whole.
+struct SoundHeader {
+  std::uint32_t rate = 0;
+  int channels = 0;
+  std::uint64_t frames = 0;
+  std::uint64_t headerBytes = 0;
+};
+
+std::uint32_t littleEndian16(const std::uint8_t* p) {
+  return std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// An Ogg stream: the first three packets (Vorbis's identification, comment and setup
+// headers), counted from the pages' lacing, and the last page's granule position.
+SoundHeader oggHeader(const std::vector<std::uint8_t>& b) {
+  SoundHeader h;
+  int packets = 0;
+  for (std::size_t at = 0; packets < 3 && at + 27 <= b.size();) {
+    if (std::memcmp(b.data() + at, "OggS", 4) != 0) break;
+    const std::size_t segments = b[at + 26];
+    if (at + 27 + segments > b.size()) break;
+    std::size_t page = 27 + segments;
+    for (std::size_t k = 0; k < segments; ++k) {
+      const std::uint8_t lacing = b[at + 27 + k];
+      page += lacing;
+      if (packets == 3) continue;
+      h.headerBytes += lacing;
+      if (lacing < 255) ++packets;
+    }
+    at += page;
+  }
   static const char kVorbis[] = "\x01vorbis";
-  auto head = std::search(b.begin(), b.begin() + std::min<std::size_t>(b.size(), 512), kVorbis,
-                          kVorbis + 7);
-  const std::size_t at = static_cast<std::size_t>(head - b.begin());
-  if (b.size() < 64 || std::memcmp(b.data(), "OggS", 4) != 0 || b.size() < at + 16) return other;
-  const int channels = std::min<int>(head[11], 2);
-  const std::uint32_t rate = littleEndian32(&head[12]);
+  const auto end = b.begin() + std::ptrdiff_t(std::min<std::size_t>(b.size(), 512));
+  const auto head = std::search(b.begin(), end, kVorbis, kVorbis + 7);
+  if (head == end || b.size() < 64 || std::size_t(end - head) < 16) return h;
+  h.channels = head[11];
+  h.rate = littleEndian32(&head[12]);
   static const char kPage[] = "OggS";
   auto last = std::find_end(b.begin(), b.end(), kPage, kPage + 4);
-  if (rate == 0 || channels == 0 || b.size() < static_cast<std::size_t>(last - b.begin()) + 14)
-    return other;
+  if (b.size() < static_cast<std::size_t>(last - b.begin()) + 14) return h;
   std::int64_t granule = 0;
   std::memcpy(&granule, &last[6], 8);
-  if (granule < 0) return kUnknown;
-  const double bytes = double(granule) * 48000.0 / rate * channels * sizeof(float);
+  h.frames = granule < 0 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t(granule);
+  return h;
+}
+
+// A FLAC stream: its STREAMINFO block and the metadata blocks before the audio.
+SoundHeader flacHeader(const std::vector<std::uint8_t>& b) {
+  SoundHeader h;
+  for (std::size_t at = 4; at + 4 <= b.size();) {
+    const bool last = b[at] & 0x80;
+    const int type = b[at] & 0x7f;
+    const std::size_t size = std::size_t(b[at + 1]) << 16 | std::size_t(b[at + 2]) << 8 | b[at + 3];
+    h.headerBytes += 4 + size;
+    if (type == 0 && size >= 18 && at + 4 + 18 <= b.size()) {
+      const std::uint8_t* info = b.data() + at + 4 + 10;
+      h.rate = std::uint32_t(info[0]) << 12 | std::uint32_t(info[1]) << 4 | info[2] >> 4;
+      h.channels = ((info[2] >> 1) & 7) + 1;
+      h.frames = std::uint64_t(info[3] & 0x0f) << 32 | bigEndian32(info + 4);
+    }
+    if (last) break;
+    at += 4 + size;
+  }
+  return h;
+}
+
+// A WAV file: its format chunk, the frames of its data chunk, and the chunks before it.
+SoundHeader wavHeader(const std::vector<std::uint8_t>& b) {
+  SoundHeader h;
+  std::uint32_t align = 0;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::size_t size = littleEndian32(b.data() + at + 4);
+    if (std::memcmp(b.data() + at, "data", 4) == 0) {
+      if (align) h.frames = std::min<std::size_t>(size, b.size() - at - 8) / align;
+      break;
+    }
+    h.headerBytes += 8 + size;
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= b.size()) {
+      h.channels = int(littleEndian16(b.data() + at + 10));
+      h.rate = littleEndian32(b.data() + at + 12);
+      align = littleEndian16(b.data() + at + 20);
+    }
+    at += 8 + size + (size & 1);
+  }
+  return h;
+}
+
+SoundHeader soundHeader(const std::vector<std::uint8_t>& b) {
+  if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) return oggHeader(b);
+  if (b.size() >= 4 && std::memcmp(b.data(), "fLaC", 4) == 0) return flacHeader(b);
+  if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
+      std::memcmp(b.data() + 8, "WAVE", 4) == 0)
+    return wavHeader(b);
+  return {};
+}
+
+// Header packets and metadata blocks beyond any real recording's (a few kilobytes).
+constexpr std::uint64_t kMaxSoundHeaders = 1u << 20;
+// The highest rate a decoder takes; a stream that does not say is counted at it.
+constexpr std::uint32_t kHighestRate = 768000;
+
+// The rate a sound's samples are counted at: its own, and never below the mixer's, for it
+// is decoded whole at its own rate and then resampled to the mixer's.
+std::uint32_t countedRate(const SoundHeader& h) {
+  if (h.rate == 0 || h.rate > kHighestRate) return kHighestRate;
+  return std::max<std::uint32_t>(h.rate, SoundData::kRate);
+}
+
+// The decoded bytes a sound's header promises: its frames, as float samples of one or two
+// channels, at the rate it is counted at. A stream whose header gives no length gets a
+// bound that no real one reaches.
+std::size_t soundPromise(const std::vector<std::uint8_t>& b) {
+  const SoundHeader h = soundHeader(b);
+  const double scale = double(countedRate(h)) / SoundData::kRate;
+  if (h.rate == 0 || h.channels <= 0 || h.frames == 0)
+    return std::size_t(double(b.size()) * 24 * scale);  // 8-bit mono at 8 kHz, as float at 48 kHz
+  if (h.frames == std::numeric_limits<std::uint64_t>::max()) return kUnknown;
+  const double bytes = double(h.frames) * std::min(h.channels, 2) * sizeof(float) *
+                       std::max(1.0, double(SoundData::kRate) / h.rate);
   return bytes > 1e15 ? kUnknown : static_cast<std::size_t>(bytes);
 }
 
@@ -143,19 +245,23 @@ std::size_t promise(const Asset& a) {
 void decode(Asset& a) {
   switch (a.kind) {
     case Asset::Kind::kBitmap:
-      a.image = storedBitmap(a.bytes, a.where.empty() ? a.file : a.where);
+      a.image = storedBitmap(a.bytes, a.where.empty() ? a.file : a.where, &a.why);
       a.ok = a.image != nullptr;
       a.decodedBytes = a.bytes->size();
       break;
-    case Asset::Kind::kSound:
+    case Asset::Kind::kSound: {
       // What the stream promised, with a little room for resampling; a stream that holds
-      // more than its pages say stops there.
-      a.sound = decodeSound(a.bytes, &a.why, a.promised + a.promised / 16 + (64u << 10));
+      // more than its pages say stops there. The decoder's allowance is counted at 48 kHz,
+      // the promise at the stream's own rate.
+      const double scale = double(SoundData::kRate) / countedRate(soundHeader(*a.bytes));
+      const std::size_t allowance = a.promised + a.promised / 16 + (64u << 10);
+      a.sound = decodeSound(a.bytes, &a.why, std::size_t(double(allowance) * scale));
       a.ok = a.sound != nullptr;
       if (a.ok)
         a.decodedBytes =
             a.sound->compressed ? a.bytes->size() : a.sound->samples.size() * sizeof(float);
       break;
+    }
     case Asset::Kind::kFont:
       a.ok = fontDraws(*a.bytes, {}, &a.why);
       a.decodedBytes = a.bytes->size();
@@ -174,6 +280,10 @@ std::string codePoint(char32_t c) {
   std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
   return text;
 }
+
+// How far from its origin, in em, a glyph's outline may reach: real glyphs stay within one
+// or two.
+constexpr double kGlyphReach = 4;
 
 // Owns a FreeType library and one face.
 struct FaceHandle {
@@ -222,6 +332,11 @@ bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& 
   };
   std::size_t promised = 0;
   for (Asset& a : assets) {
+    if (a.kind == Asset::Kind::kSound && soundHeader(*a.bytes).headerBytes > kMaxSoundHeaders) {
+      *why = "sound file '" + a.file + "': its headers take more than " +
+             std::to_string(kMaxSoundHeaders >> 20) + " MiB";
+      return false;
+    }
     a.promised = promise(a);
     if (a.promised > budget || promised + a.promised > budget) return tooMuch();
     promised += a.promised;
@@ -324,13 +439,23 @@ cairo_surface_t* finishBitmapPixels(cairo_surface_t* s, PixelPool* pool) {
 }
 
 std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                          std::string where) {
+                                          std::string where, std::string* why) {
   const std::vector<std::uint8_t>& b = *bytes;
   if (isWebp(b)) {
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(b.data(), b.size(), &features) != VP8_STATUS_OK || features.has_animation ||
         features.width <= 0 || features.height <= 0 || !webpLaidOut(b))
       return nullptr;
+    // Each group's tables take kilobytes, and the decoder builds them all before a pixel:
+    // a small file naming 65536 groups took 417 MB. The lessons' pictures name a few.
+    const std::size_t groups = webpGroups(b.data(), b.size());
+    if (groups == std::numeric_limits<std::size_t>::max()) return nullptr;
+    if (groups > kMaxWebpGroups) {
+      if (why)
+        *why = "its decoder would build tables for " + std::to_string(groups) +
+               " prefix-code groups (at most " + std::to_string(kMaxWebpGroups) + ")";
+      return nullptr;
+    }
     return std::make_shared<Image>(std::move(bytes), features.width, features.height,
                                    features.has_alpha == 0, std::move(where));
   }
@@ -353,6 +478,20 @@ bool fontDraws(const std::vector<std::uint8_t>& bytes, const std::u32string& cha
       !FT_IS_SCALABLE(f.face) || f.face->num_glyphs <= 0) {
     *why = "not a readable font";
     return false;
+  }
+  // Every outline within a few em of its origin: a glyph is drawn as an image of its box, and
+  // a box hundreds of em wide would be gigabytes at any size.
+  const double em = f.face->units_per_EM > 0 ? f.face->units_per_EM : 2048;
+  for (FT_Long g = 0; g < f.face->num_glyphs; ++g) {
+    if (!outlined(f.face, FT_UInt(g))) continue;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&f.face->glyph->outline, &box);
+    const double reach = kGlyphReach * em;
+    if (box.xMin < -reach || box.yMin < -reach || box.xMax > reach || box.yMax > reach) {
+      *why = "its glyph " + std::to_string(g) + " reaches more than " +
+             std::to_string(int(kGlyphReach)) + " em from its origin";
+      return false;
+    }
   }
   for (char32_t c : characters) {
     if (whiteSpace(c)) continue;

@@ -68,9 +68,13 @@ cairo_surface_t* bitmapPixelsFor(const std::vector<std::uint8_t>& bytes, PixelPo
 bool decodeBitmapInto(const std::vector<std::uint8_t>& bytes, cairo_surface_t* pixels);
 cairo_surface_t* finishBitmapPixels(cairo_surface_t* pixels, PixelPool* pool = nullptr);
 // An image of a stored PNG or WebP, decoded at its first use: null when its header or the
-// layout of its chunks is broken (a file cut short among them).
+// layout of its chunks is broken (a file cut short among them), or when a lossless WebP
+// would have its decoder build tables for more prefix-code groups than any picture needs;
+// then `why` (when given) tells which.
 std::shared_ptr<const Image> storedBitmap(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                          std::string where);
+                                          std::string where, std::string* why = nullptr);
+// The prefix-code groups a lossless WebP may make its decoder build tables for.
+inline constexpr std::size_t kMaxWebpGroups = 1024;
 // Whether an image surface has no pixel short of full cover (an RGB24 one never has).
 bool fullyOpaque(cairo_surface_t* surface);
 // Whether a font opens and draws each of `characters` with an outline (white space aside).

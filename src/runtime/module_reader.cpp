@@ -201,7 +201,9 @@ class Reader {
 
     for (auto& [name, k] : named[0]) {
       const Asset& a = assets[k];
-      if (!a.ok) return bad("bitmap '" + name + "' is not a readable PNG or WebP");
+      if (!a.ok)
+        return bad("bitmap '" + name + "' " +
+                   (a.why.empty() ? "is not a readable PNG or WebP" : "is refused: " + a.why));
       const json& decl = j["bitmaps"][name];
       if ((decl.contains("width") && decl["width"] != a.image->width()) ||
           (decl.contains("height") && decl["height"] != a.image->height()))
