@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -25,20 +26,34 @@ class Loader::Crew {
   explicit Crew(std::size_t helpers) : helpers_(helpers) {}
 
   // Fewer than `fewest` jobs run faster in order than with helpers started for them.
+  // A job that throws on a helper stops the helpers taking more; once they are joined, the
+  // first exception goes on from this thread, which is the caller's to catch (on the loader
+  // thread, it is the file's refusal). Nothing leaves a helper.
   void runAll(std::size_t count, const std::function<void(std::size_t)>& job, std::size_t fewest) {
     if (helpers_ == 0 || count < fewest) return runInOrder(count, job);
     std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
     auto work = [&] {
-      for (std::size_t k; (k = next++) < count;) job(k);
+      try {
+        for (std::size_t k; (k = next++) < count;) job(k);
+      } catch (...) {
+        next = count;
+        std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+      }
     };
-    std::vector<std::jthread> crew;
-    try {
-      for (std::size_t t = 0; t < std::min(helpers_, count - 1); ++t) crew.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No thread to be had: those started, and this one, do the work.
-    }
-    work();
-  }  // the helpers join here
+    {
+      std::vector<std::jthread> crew;
+      try {
+        for (std::size_t t = 0; t < std::min(helpers_, count - 1); ++t) crew.emplace_back(work);
+      } catch (const std::system_error&) {
+        // No thread to be had: those started, and this one, do the work.
+      }
+      work();
+    }  // the helpers join here
+    if (failure) std::rethrow_exception(failure);
+  }
 
  private:
   std::size_t helpers_;
@@ -72,8 +87,20 @@ void Loader::prefetch(std::string path) {
   {
     std::lock_guard lock(mutex_);
     // Each module once, and a few at a time: read-ahead is a help, never a cost that grows.
-    if (prefetched_.count(path) || prefetched_.size() >= kMaxPrefetched) return;
-    prefetched_[path];
+    // When every slot is taken, the one read longest ago that no load took gives way: the
+    // newest hints are the likeliest to be wanted, and modules that were never opened do not
+    // keep their slots for good.
+    if (prefetched_.count(path)) return;
+    if (prefetched_.size() >= kMaxPrefetched) {
+      auto oldest = prefetched_.end();
+      for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it)
+        if (it->second.done &&
+            (oldest == prefetched_.end() || it->second.order < oldest->second.order))
+          oldest = it;
+      if (oldest == prefetched_.end()) return;  // all still reading
+      prefetched_.erase(oldest);
+    }
+    prefetched_[path].order = ++prefetchCount_;
     queue_.emplace_back(0, std::move(path));
   }
   wake_.notify_one();
@@ -150,7 +177,12 @@ void Loader::run() {
     }
     {
       std::lock_guard lock(mutex_);
-      if (r.ticket != 0) results_.push_back(std::move(r));
+      if (r.ticket != 0) {
+        results_.push_back(std::move(r));
+      } else if (auto it = prefetched_.find(r.path); it != prefetched_.end() && !it->second.done) {
+        // A read ahead that threw: its slot is released, not kept waiting for good.
+        prefetched_.erase(it);
+      }
       --busy_;
     }
     done_.notify_all();
@@ -162,8 +194,15 @@ void Loader::serve(Result& r) {
     std::lock_guard lock(mutex_);
     auto it = prefetched_.find(r.path);
     if (it != prefetched_.end() && it->second.done) {
-      const bool fresh = it->second.data && it->second.stamp == stampOf(r.path);
-      if (fresh) r.data = std::move(it->second.data);
+      const bool same = it->second.stamp == stampOf(r.path);
+      // What the read-ahead found, good or bad, stands for the unchanged file; a read that
+      // ran out of memory is tried again.
+      const bool fresh = same && (it->second.data ||
+                                  (!it->second.error.empty() && it->second.error != kOutOfMemory));
+      if (fresh) {
+        r.data = std::move(it->second.data);
+        r.error = std::move(it->second.error);
+      }
       prefetched_.erase(it);
       if (fresh) return;
     } else if (it != prefetched_.end()) {
@@ -191,6 +230,7 @@ void Loader::serve(Result& r) {
     Prefetched& p = prefetched_[r.path];
     p.done = true;
     p.stamp = stamp;
+    p.error = r.error;
     if (!p.abandoned && r.data && heldBytes() + r.data->decodedBytes <= kMaxPrefetchedBytes)
       p.data = std::move(r.data);
     if (p.abandoned) prefetched_.erase(r.path);

@@ -37,8 +37,10 @@ class Loader {
 
   void request(std::uint64_t ticket, std::string path);
   // Reads a module in the background ahead of its load; a later request for the same path
-  // takes the result at once. A file that changed in between is read again. A few modules
-  // at a time, each once; what was read ahead is dropped first when memory runs short.
+  // takes the result at once, or the reason it was refused. A file that changed in between
+  // is read again. A few modules at a time, each once while it is held; when all are held,
+  // the one read longest ago gives way. What was read ahead is dropped first when memory
+  // runs short.
   void prefetch(std::string path);
   // Results that are ready; with `wait`, first waits until every request is done.
   std::vector<Result> take(bool wait);
@@ -61,8 +63,9 @@ class Loader {
   std::condition_variable wake_, done_;
   struct Prefetched {
     std::unique_ptr<ModuleData> data;
-    std::string error;
-    std::int64_t stamp = 0;  // the file's size and time when it was read
+    std::string error;        // why it was refused, when it was
+    std::int64_t stamp = 0;   // the file's size and time when it was read
+    std::uint64_t order = 0;  // of the hints, the first 1
     bool done = false;
     bool abandoned = false;  // a load read it meanwhile
   };
@@ -72,6 +75,7 @@ class Loader {
 
   std::deque<std::pair<std::uint64_t, std::string>> queue_;  // ticket 0: a prefetch
   std::map<std::string, Prefetched> prefetched_;
+  std::uint64_t prefetchCount_ = 0;
   std::vector<Result> results_;
   int busy_ = 0;
   bool stopping_ = false;

@@ -91,14 +91,24 @@ void PixelCache::decodeAhead(const std::vector<std::shared_ptr<const Image>>& pi
     Decoding* on = d.get();
     try {
       d->runner = std::thread([on, runAll = runAll_, count] {
-        runAll(count, [on](std::size_t k) {
-          on->images[k]->decodePrepared();
+        // Pictures left undecoded when the lent threads throw are ones that do not decode
+        // (told when they are finished): nothing may leave this thread, and every picture
+        // is marked done.
+        const auto finished = [on](std::size_t k) {
           {
             std::lock_guard lock(on->mutex);
             on->done[k] = true;
           }
           on->decoded.notify_all();
-        });
+        };
+        try {
+          runAll(count, [on, &finished](std::size_t k) {
+            on->images[k]->decodePrepared();
+            finished(k);
+          });
+        } catch (...) {
+        }
+        for (std::size_t k = 0; k < count; ++k) finished(k);
       });
       decoding_.push_back(std::move(d));
       return;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "runtime/class_registry.h"
 #include "runtime/loader.h"
@@ -32,6 +36,42 @@ TEST(Loader, ReadAheadIsBounded) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_TRUE(results[0].data) << results[0].error;
   EXPECT_EQ(loader.readAhead().first, held - 1);
+}
+
+// Modules read ahead and never opened give way to newer hints: the oldest slot goes.
+TEST(Loader, ReadAheadGivesOldSlotsToNewHints) {
+  ClassRegistry classes;
+  registerScreens(classes);
+  Loader loader(SHICI_APP, classes);
+  for (const char* m : {"caidan", "yinru", "ruwen"})
+    loader.prefetch(std::string("Menu/lession1/") + m + ".screen");
+  loader.take(true);
+  ASSERT_EQ(loader.readAhead().first, 3u);
+  loader.prefetch("Menu/lession1/zhengdu.screen");
+  loader.take(true);
+  EXPECT_EQ(loader.readAhead().first, 3u);
+  loader.request(1, "Menu/lession1/zhengdu.screen");  // taken from the read-ahead
+  ASSERT_EQ(loader.take(true).size(), 1u);
+  EXPECT_EQ(loader.readAhead().first, 2u);
+  loader.request(2, "Menu/lession1/caidan.screen");  // the oldest, gone: read again
+  ASSERT_EQ(loader.take(true).size(), 1u);
+  EXPECT_EQ(loader.readAhead().first, 2u);
+}
+
+// A job that throws on a helper thread comes out of runAll on the caller's thread, once the
+// helpers are done; the other jobs stop.
+TEST(Loader, AJobThatThrowsOnAHelperReachesTheCaller) {
+  ClassRegistry classes;
+  Loader loader(SHICI_APP, classes);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(loader.runAll(64,
+                             [&](std::size_t k) {
+                               ++ran;
+                               if (k == 5) throw std::runtime_error("bad picture");
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             }),
+               std::runtime_error);
+  EXPECT_LT(ran.load(), 64);
 }
 
 }  // namespace

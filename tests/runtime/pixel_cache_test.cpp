@@ -328,5 +328,26 @@ TEST(PixelCache, AFrameDrawsOnWhileItsPicturesDecode) {
   EXPECT_GT(above->heldBytes(), 0u);
 }
 
+// Lent threads that throw part of the way through a frame's pictures: those decoded are
+// shown, the rest are told as not decoding, and the frame ends.
+TEST(PixelCache, LentThreadsThatThrowLeaveTheRestUndecoded) {
+  auto root = std::make_shared<DisplayRoot>();
+  const auto first = stored(300, 200, CAIRO_FORMAT_ARGB32, 0.2);
+  const auto second = stored(200, 100, CAIRO_FORMAT_ARGB32, 0.8);
+  root->addChild(placed(first, 0, 0));
+  root->addChild(placed(second, 400, 300));
+  root->pixels().lendThreads([](std::size_t, const std::function<void(std::size_t)>& job) {
+    job(0);
+    throw std::runtime_error("no more threads");
+  });
+  ::testing::internal::CaptureStderr();
+  Canvas canvas;
+  canvas.draw(*root);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(first->heldBytes(), 0u);
+  EXPECT_EQ(second->heldBytes(), 0u);
+  EXPECT_NE(told.find("does not decode"), std::string::npos) << told;
+}
+
 }  // namespace
 }  // namespace shici
