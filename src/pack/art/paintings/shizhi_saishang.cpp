@@ -13,7 +13,7 @@ const Colour kDuneShade = Colour::hex(0xA7834F);
 const Colour kDuskGlow = Colour::hex(0xEBC08A);
 // A warm orange-red for the sun, well away from the interface's seal red.
 const Colour kSettingSun = Colour::hex(0xE2672C);
-const Colour kRiver = Colour::hex(0xB9C3BE);
+const Colour kRiver = Colour::hex(0xA9BCC0);
 const Colour kSmoke = Colour::hex(0x7D7A74);
 const Colour kEarth = Colour::hex(0x7A5A3A);
 
@@ -171,6 +171,20 @@ Painting paintShizhiSaishang(std::uint32_t seed) {
       river.granulation = 0.1;
       river.seed = seed + 30;
       wash(cr, outline, river);
+      // The water lit from the sky along its middle.
+      std::vector<Pt> lit;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        lit.push_back({a[i].x + (b[i].x - a[i].x) * 0.3, a[i].y + (b[i].y - a[i].y) * 0.3});
+      }
+      for (std::size_t i = a.size(); i-- > 0;) {
+        lit.push_back({a[i].x + (b[i].x - a[i].x) * 0.65, a[i].y + (b[i].y - a[i].y) * 0.65});
+      }
+      WashStyle sheen = river;
+      sheen.colour = kDuskGlow.mix(kWhite, 0.4).withAlpha(0.45);
+      sheen.spread = 10;
+      sheen.rim = 0;
+      sheen.seed = seed + 32;
+      wash(cr, lit, sheen);
       // The sun's gleam down the far reach, warm, breaking into short strokes.
       for (int i = 2; i < 60; i += 3) {
         const double d = i / 160.0;

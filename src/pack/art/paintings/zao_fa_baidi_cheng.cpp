@@ -16,7 +16,7 @@ const Colour kRangeBlue = Colour::hex(0x6E8490);
 const Colour kPeakInk = Colour::hex(0x3D4E48);
 const Colour kMossGreen = Colour::hex(0x5B7F55);
 const Colour kRiverGrey = Colour::hex(0x8FAAA8);
-const Colour kWhiteWall = Colour::hex(0xEDE6D6);
+const Colour kWhiteWall = Colour::hex(0xE6DFD0);
 const Colour kRoofInk = Colour::hex(0x3B3A40);
 
 std::vector<Pt> rangeRidge(Rng& rng, double x0, double x1, double base, double height,
@@ -61,7 +61,7 @@ void range(cairo_t* cr, const std::vector<Pt>& ridge, double foot, Colour c, dou
 }
 
 // A cloud of dawn: a long band of soft lobes in one of the morning's colours, each drying
-// with a brighter rim, a curl or two of its edge drawn in.
+// with a darker rim.
 void dawnCloud(cairo_t* cr, Pt c, double len, double thick, Colour colour, std::uint32_t seed) {
   Rng rng(seed);
   const int lobes = 5;
@@ -89,23 +89,6 @@ void dawnCloud(cairo_t* cr, Pt c, double len, double thick, Colour colour, std::
           cairo_close_path(k2);
         },
         w);
-  }
-  StrokeStyle s;
-  s.width = std::max(1.0, thick * 0.05);
-  s.colour = colour.withAlpha(1).mix(kInk, 0.3).withAlpha(0.35);
-  s.start = End::kTaper;
-  s.dryness = 0.3;
-  for (int k = 0; k < 2; ++k) {
-    const double x = c.x + rng.uniform(-0.3, 0.2) * len, y = c.y - thick * rng.uniform(0.2, 0.5),
-                 r = thick * 0.35;
-    s.seed = static_cast<std::uint32_t>(rng.next());
-    stroke(cr,
-           {{x - r * 2.5, y + r * 0.9},
-            {x - r, y},
-            {x, y - r * 0.4},
-            {x + r * 0.6, y + r * 0.1},
-            {x + r * 0.1, y + r * 0.5}},
-           s);
   }
 }
 
@@ -329,17 +312,39 @@ Painting paintZaoFaBaidiCheng(std::uint32_t seed) {
     wallShape.push_back({1330, 286});
     wallShape.push_back({1200, 284});
     wallShape.push_back({1130, 300});
+    // Old trees round the city, behind its wall.
+    for (const Pt c : {Pt{1140, 232}, Pt{1390, 236}, Pt{1320, 214}}) {
+      treeCrown(cr, c, rng.uniform(34, 48), rng.uniform(22, 30),
+                kMossGreen.mix(kInk, 0.2).withAlpha(0.9), static_cast<std::uint32_t>(rng.next()));
+    }
     hall(cr, 1185, 246, 54, 30, seed + 60);
     hall(cr, 1330, 244, 60, 34, seed + 62);
     hall(cr, 1255, 236, 84, 52, seed + 64);
     wash(cr, wallShape, wallWash);
     stroke(cr, wallTop, 3, ink(Tone::kNong), 0.4, seed + 51);
-    for (const Pt& q : wallTop) {
-      for (double dx = -24; dx < 24; dx += 12) {
-        stroke(cr, {{q.x + dx, q.y - 1}, {q.x + dx, q.y - 8}}, 5, ink(Tone::kZhong), 0.3,
-               static_cast<std::uint32_t>(rng.next()));
-      }
+    // Its parapet: small merlons in the white, their shadows drawn in.
+    for (double x = 1140; x < 1398; x += 13) {
+      const auto top = [&](double xx) {
+        for (std::size_t i = 1; i < wallTop.size(); ++i)
+          if (xx <= wallTop[i].x) {
+            const double u = (xx - wallTop[i - 1].x) / (wallTop[i].x - wallTop[i - 1].x);
+            return wallTop[i - 1].y + (wallTop[i].y - wallTop[i - 1].y) * u;
+          }
+        return wallTop.back().y;
+      };
+      const double t = top(x);
+      wash(cr, {{x, t + 1}, {x, t - 7}, {x + 7, t - 7}, {x + 7, t + 1}}, wallWash);
+      stroke(cr, {{x + 7, t - 7}, {x + 7, t + 1}}, 1.4, ink(Tone::kZhong), 0,
+             static_cast<std::uint32_t>(rng.next()));
     }
+    // The gatehouse over the gate.
+    hall(cr, 1262, 246, 46, 18, seed + 66);
+    // The wall's face shaded below the parapet.
+    WashStyle wallShade = wallWash;
+    wallShade.colour = kPaleInk.withAlpha(0.3);
+    wallShade.seed = seed + 52;
+    wallShade.density = [](double, double y) { return std::clamp((y - 255) / 40, 0.0, 1.0); };
+    wash(cr, wallShape, wallShade);
     // The gate, dark in the white wall.
     wash(
         cr,
