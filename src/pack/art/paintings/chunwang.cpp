@@ -134,9 +134,9 @@ Painting paintChunwang(std::uint32_t seed) {
     for (int k = 0; k < 22; ++k) {
       const Pt c{rng.uniform(0, kW), rng.uniform(740, 1060)};
       WashStyle patch;
-      patch.colour = kSpringGreen.mix(kTreeGreen, 0.3).withAlpha(0.25);
-      patch.spread = 14;
-      patch.rim = 0.3;
+      patch.colour = kSpringGreen.mix(kTreeGreen, 0.3).withAlpha(0.2);
+      patch.spread = 26;
+      patch.rim = 0;
       patch.ragged = 0.8;
       patch.seed = static_cast<std::uint32_t>(rng.next());
       wash(cr,
@@ -241,8 +241,24 @@ Painting paintChunwang(std::uint32_t seed) {
     }
     // 城春草木深: grass thick along the top and in the breach, hanging over the face, shrubs and
     // trees grown up out of the wall.
-    for (double x = 762; x < 1860; x += rng.uniform(8, 22)) {
-      grassTuft(cr, {x, wallTop(x) + fallen(x) + 4}, rng.uniform(22, 50) * (1 - (x - 760) / 2600),
+    // Vines and creepers hanging down the face.
+    for (int k = 0; k < 12; ++k) {
+      const double x = rng.uniform(780, 1840);
+      if (fallen(x) > 1) continue;
+      const double top = wallTop(x) + 2, l = rng.uniform(60, 180) * (1 - (x - 760) / 2400);
+      std::vector<Pt> vine{
+          {x, top}, {x + rng.uniform(-10, 10), top + l * 0.5}, {x + rng.uniform(-16, 16), top + l}};
+      stroke(cr, vine, 2, kTreeGreen.withAlpha(0.6), 0.3, static_cast<std::uint32_t>(rng.next()));
+      for (int j = 0; j < 7; ++j) {
+        const double t = rng.uniform(0.05, 1);
+        const Pt at{vine[0].x + (vine[2].x - vine[0].x) * t + rng.uniform(-6, 6), top + l * t};
+        dab(cr, at, {at.x + rng.uniform(-9, 9), at.y + rng.uniform(4, 9)}, 6,
+            kSpringGreen.mix(kTreeGreen, rng.uniform(0, 0.7)).withAlpha(0.8),
+            static_cast<std::uint32_t>(rng.next()));
+      }
+    }
+    for (double x = 762; x < 1860; x += rng.uniform(5, 12)) {
+      grassTuft(cr, {x, wallTop(x) + fallen(x) + 4}, rng.uniform(28, 64) * (1 - (x - 760) / 2600),
                 rng);
       if (rng.chance(0.3))
         grassTuft(cr, {x, wallTop(x) + fallen(x) + rng.uniform(14, 50)}, 26, rng, 0.9);

@@ -268,11 +268,15 @@ Painting paintGuanju(std::uint32_t seed) {
     farBank.spread = 5;
     farBank.seed = seed + 2;
     wash(cr, farShape, farBank);
-    for (int k = 0; k < 46; ++k) {
-      const double x = rng.uniform(0, kW);
-      leafCluster(cr, {x, bankY - 14 - rng.uniform(0, 10)}, rng.uniform(10, 22), 8,
-                  kDeepGreen.mix(kPaleInk, 0.55).withAlpha(0.28),
-                  static_cast<std::uint32_t>(rng.next()));
+    // Summer trees in full leaf along the far bank, in loose groves soft with distance: layers
+    // of level dots (米点), paler at the top.
+    for (double x = -20; x < kW + 20; x += rng.uniform(5, 9)) {
+      if (std::sin(x * 0.006 + 2) < -0.5) continue;
+      const double h = 10 + 14 * (0.5 + 0.5 * std::sin(x * 0.02 + std::cos(x * 0.007) * 3));
+      const double y = bankY - 6 - rng.uniform(0, h);
+      dab(cr, {x - 7, y}, {x + 7, y + rng.uniform(-1, 1)}, rng.uniform(6, 9),
+          kDeepGreen.mix(kPaleInk, 0.45).withAlpha(rng.uniform(0.14, 0.3) * (1 - (bankY - y) / 50)),
+          static_cast<std::uint32_t>(rng.next()));
     }
     ripples(cr, {0, bankY + 20, double(kW), 470}, 40, kWater.mix(kIndigo, 0.3).withAlpha(0.25),
             rng);

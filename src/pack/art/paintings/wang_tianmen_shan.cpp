@@ -279,6 +279,54 @@ Painting paintWangTianmenShan(std::uint32_t seed) {
       mossDots(cr, rock, 3, moss);
     }
     cv.mark("two green cliffs", {730, 100, 1858, 700}, true);
+    // The current pouring through the gate and swinging back east round the right cliff's
+    // foot: 碧水东流至此回.
+    {
+      std::vector<Pt> centre{{1290, kFarWater + 10},
+                             {1285, 560},
+                             {1300, 680},
+                             {1380, 760},
+                             {1540, 800},
+                             {1720, 790},
+                             {1900, 740}};
+      const std::vector<Pt> line = smooth(centre, 12);
+      std::vector<Pt> a, b;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        const double t = double(i) / (line.size() - 1),
+                     half = 6 + 70 * std::sin(std::min(1.0, t * 1.6) * kPi / 2);
+        const Pt p0 = line[i == 0 ? 0 : i - 1], p1 = line[std::min(i + 1, line.size() - 1)];
+        const double dx = p1.x - p0.x, dy = p1.y - p0.y, d = std::max(1e-6, std::hypot(dx, dy));
+        a.push_back({line[i].x - dy / d * half, line[i].y + dx / d * half});
+        b.push_back({line[i].x + dy / d * half, line[i].y - dx / d * half});
+      }
+      std::vector<Pt> band = a;
+      band.insert(band.end(), b.rbegin(), b.rend());
+      WashStyle current;
+      current.colour = kJadeWater.mix(kWhite, 0.45).withAlpha(0.4);
+      current.spread = 18;
+      current.rim = 0.2;
+      current.granulation = 0;
+      current.ragged = 0.7;
+      current.seed = seed + 4;
+      wash(cr, band, current);
+      for (int k = 0; k < 5; ++k) {
+        std::vector<Pt> flow;
+        const std::size_t from = 8 + rng.below(12), to = line.size() - rng.below(20);
+        for (std::size_t i = from; i < to; i += 4) {
+          const double off = (k - 2) * rng.uniform(10, 16);
+          const Pt p0 = line[i - 1], p1 = line[std::min(i + 1, line.size() - 1)];
+          const double dx = p1.x - p0.x, dy = p1.y - p0.y, d = std::max(1e-6, std::hypot(dx, dy));
+          flow.push_back({line[i].x - dy / d * off, line[i].y + dx / d * off});
+        }
+        StrokeStyle lineStyle;
+        lineStyle.width = 2.2;
+        lineStyle.colour = kMineralBlue.withAlpha(0.26);
+        lineStyle.start = End::kTaper;
+        lineStyle.dryness = 0.85;
+        lineStyle.seed = seed + 5 + k;
+        stroke(cr, flow, lineStyle);
+      }
+    }
     // The water turning back at their feet: eddies, and the current's long lines.
     for (int k = 0; k < 10; ++k) {
       const bool leftSide = k % 2 == 0;
