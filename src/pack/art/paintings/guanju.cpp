@@ -374,9 +374,8 @@ void emblemGuanju(cairo_t* cr, double cx, double cy, double u) {
   stroke(cr, {{cx - 0.95 * u, cy + 0.62 * u}, {cx, cy + 0.55 * u}, {cx + 0.95 * u, cy + 0.6 * u}},
          bank);
   reeds(cr, {cx + 0.75 * u, cy + 0.58 * u}, 0.9 * u, 7, 0.15, kReedGreen.withAlpha(0.85), 5);
-  reeds(cr, {cx - 0.8 * u, cy + 0.6 * u}, 0.7 * u, 6, -0.15, kReedGreen.withAlpha(0.85), 6);
-  osprey(cr, {cx - 0.42 * u, cy + 0.56 * u}, 0.78 * u, false, true, 3);
-  osprey(cr, {cx + 0.45 * u, cy + 0.57 * u}, 0.82 * u, true, false, 4);
+  osprey(cr, {cx - 0.45 * u, cy + 0.56 * u}, 1.05 * u, false, true, 3);
+  osprey(cr, {cx + 0.42 * u, cy + 0.57 * u}, 1.1 * u, true, false, 4);
 }
 
 }  // namespace shici::pack::art

@@ -2,6 +2,15 @@
 
 // The lessons' paintings, one function a lesson in a file of its own, and the helpers they
 // share for putting a picture into the screens' layers. Internal to pack/art.
+//
+// To paint a lesson: write paintings/<poem>.cpp with a paint and an emblem function, declare
+// them below and list them in painting.cpp's table. In the paint function, make a Canvas;
+// lay the sky on cv.paper, a sun or moon on cv.bodies (the faint copy behind the poem page
+// leaves that layer out) and everything else on cv.land, all at 1920 x 1080; mark the hero
+// motif with cv.mark(name, box, true) inside kSubjectArea and the supporting images without
+// the flag; give cv.out a mist band (mistVeil) and, for the poem's slow motion, a moving
+// sprite with its path (movingX/Y, movingFromScale, movingTo*); return cv.finish(). Take
+// every chance from an Rng seeded from `seed`, so that the pack stays deterministic.
 
 #include <cairo.h>
 

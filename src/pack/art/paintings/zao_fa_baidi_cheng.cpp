@@ -400,20 +400,24 @@ Painting paintZaoFaBaidiCheng(std::uint32_t seed) {
 }
 
 void emblemZaoFaBaidiCheng(cairo_t* cr, double cx, double cy, double u) {
-  const std::vector<Pt> peak{{cx - 0.6 * u, cy + 0.6 * u},
-                             {cx - 0.25 * u, cy - 0.45 * u},
-                             {cx + 0.1 * u, cy - 0.55 * u},
-                             {cx + 0.45 * u, cy - 0.3 * u},
-                             {cx + 0.7 * u, cy + 0.6 * u}};
+  const std::vector<Pt> peak{{cx - 0.5 * u, cy + 0.6 * u},
+                             {cx - 0.2 * u, cy - 0.55 * u},
+                             {cx + 0.15 * u, cy - 0.62 * u},
+                             {cx + 0.4 * u, cy - 0.2 * u},
+                             {cx + 0.6 * u, cy + 0.6 * u}};
   WashStyle rock;
   rock.colour = kPeakInk.withAlpha(0.7);
   rock.spread = 1.5;
   rock.rim = 0.5;
   rock.granulation = 0.5;
   wash(cr, peak, rock);
-  hall(cr, cx - 0.05 * u, cy - 0.5 * u, 0.35 * u, 0.18 * u, 3);
-  dawnCloud(cr, {cx - 0.45 * u, cy - 0.15 * u}, 0.9 * u, 0.22 * u, kRose.withAlpha(0.8), 4);
-  dawnCloud(cr, {cx + 0.55 * u, cy - 0.5 * u}, 0.7 * u, 0.2 * u, kDawnGold.withAlpha(0.8), 5);
+  cairo_save(cr);
+  cairo_translate(cr, cx - 0.02 * u, cy - 0.58 * u);
+  cairo_scale(cr, u / 120, u / 120);
+  hall(cr, 0, 0, 54, 30, 3);
+  cairo_restore(cr);
+  dawnCloud(cr, {cx - 0.5 * u, cy - 0.3 * u}, 0.8 * u, 0.16 * u, kRose.withAlpha(0.7), 4);
+  dawnCloud(cr, {cx + 0.6 * u, cy - 0.55 * u}, 0.6 * u, 0.14 * u, kDawnGold.withAlpha(0.7), 5);
   stroke(cr, {{cx - 0.95 * u, cy + 0.66 * u}, {cx + 0.95 * u, cy + 0.62 * u}}, 0.05 * u,
          kRiverGrey.mix(kInk, 0.3), 0.3, 6);
   lightBoat(cr, {cx + 0.15 * u, cy + 0.55 * u}, 0.55 * u, 7);
