@@ -65,6 +65,7 @@ int play() {
   options.trace = true;
 #endif
   options.onFullScreen = [&window] { return window->setFullScreen(); };
+  options.onWindowed = [&window] { return window->setWindowed(); };
   options.audio = shici::AudioEngine::createDevice();
   // SDL's own double-click time, where the desktop or the user sets one.
   if (const char* ms = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); ms && std::atoi(ms) > 0)

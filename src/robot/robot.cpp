@@ -161,6 +161,12 @@ void Robot::execute(const Command& c) {
     case Command::Kind::kDraw:
       if (!canvas_) canvas_ = std::make_unique<Canvas>();
       break;
+    case Command::Kind::kKey:
+      stage_.keyPress(c.key);
+      break;
+    case Command::Kind::kFocus:
+      focus();
+      break;
   }
   present();
   out_.flush();
@@ -242,6 +248,29 @@ void Robot::field(const std::string& path, const std::string& name) {
     return;
   }
   out_ << path << '.' << name << " = " << *value << '\n';
+}
+
+// The robot path of the focused control: the innermost module whose root holds it, then the
+// names down to it.
+void Robot::focus() {
+  DisplayObject* focused = stage_.focus().focused();
+  if (!focused) {
+    out_ << "field: none\n";
+    return;
+  }
+  std::vector<Module*> modules = stage_.loadedModules();
+  std::vector<std::string_view> names;
+  for (DisplayObject* o = focused; o; o = o->parent()) {
+    for (Module* m : modules) {
+      if (m->root().get() != o) continue;
+      out_ << "field: " << m->name();
+      for (auto it = names.rbegin(); it != names.rend(); ++it) out_ << '/' << *it;
+      out_ << (stage_.focus().ringShown() ? " ring" : " no ring") << '\n';
+      return;
+    }
+    names.push_back(o->name());
+  }
+  out_ << "field: outside every module\n";
 }
 
 void Robot::screenshot(const std::string& file) {

@@ -47,6 +47,7 @@ class Robot {
   bool clickPoint(const std::string& path, Point* at);
   void frame(const std::string& path);
   void field(const std::string& path, const std::string& name);
+  void focus();
   void screenshot(const std::string& file);
   // After `draw`: what changed since the last frame, drawn again into the canvas.
   void present();

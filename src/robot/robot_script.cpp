@@ -80,7 +80,7 @@ constexpr Grammar kGrammar[] = {
     {"click", Command::Kind::kClick, 1, 1, "click PATH"},
     {"click-at", Command::Kind::kClickAt, 2, 2, "click-at X Y"},
     {"frame", Command::Kind::kFrame, 1, 1, "frame PATH"},
-    {"field", Command::Kind::kField, 2, 2, "field PATH NAME"},
+    {"field", Command::Kind::kField, 0, 2, "field [PATH NAME]"},
     {"sounds", Command::Kind::kSounds, 0, 0, "sounds"},
     {"modules", Command::Kind::kModules, 0, 0, "modules"},
     {"window", Command::Kind::kWindow, 0, 0, "window"},
@@ -89,6 +89,30 @@ constexpr Grammar kGrammar[] = {
     {"double-click", Command::Kind::kMultiClick, 1, 2, "double-click PATH [MS]"},
     {"triple-click", Command::Kind::kMultiClick, 1, 2, "triple-click PATH [MS]"},
     {"draw", Command::Kind::kDraw, 0, 0, "draw"},
+    {"key", Command::Kind::kKey, 1, 1, "key NAME"},
+};
+
+struct KeyName {
+  std::string_view name;
+  Key key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"Tab", Key::kTab},
+    {"Shift+Tab", Key::kShiftTab},
+    {"Left", Key::kLeft},
+    {"Right", Key::kRight},
+    {"Up", Key::kUp},
+    {"Down", Key::kDown},
+    {"PageDown", Key::kPageDown},
+    {"PageUp", Key::kPageUp},
+    {"Enter", Key::kEnter},
+    {"Space", Key::kSpace},
+    {"Escape", Key::kEscape},
+    {"B", Key::kB},
+    {"Period", Key::kPeriod},
+    {".", Key::kPeriod},
+    {"F11", Key::kF11},
 };
 
 }  // namespace
@@ -104,7 +128,7 @@ ParsedLine parseLine(std::string_view line) {
   }
   if (!g) return error("unknown command \"" + std::string(w[0]) + "\"");
   const std::size_t args = w.size() - 1;
-  if (args < g->minArgs || args > g->maxArgs) {
+  if (args < g->minArgs || args > g->maxArgs || (g->kind == Command::Kind::kField && args == 1)) {
     return error("wrong number of arguments, expected: " + std::string(g->usage));
   }
 
@@ -126,9 +150,14 @@ ParsedLine parseLine(std::string_view line) {
         return error("X and Y must be numbers");
       }
       break;
+    case Command::Kind::kField:
+      if (args == 0) {
+        c.kind = Command::Kind::kFocus;
+        break;
+      }
+      [[fallthrough]];
     case Command::Kind::kClick:
     case Command::Kind::kFrame:
-    case Command::Kind::kField:
     case Command::Kind::kWhere:
       if (!validPath(w[1])) return error("bad path \"" + std::string(w[1]) + "\"");
       c.path = std::string(w[1]);
@@ -146,10 +175,19 @@ ParsedLine parseLine(std::string_view line) {
     case Command::Kind::kScreenshot:
       c.file = std::string(w[1]);
       break;
+    case Command::Kind::kKey: {
+      const KeyName* found = nullptr;
+      for (const KeyName& k : kKeys)
+        if (k.name == w[1]) found = &k;
+      if (!found) return error("unknown key \"" + std::string(w[1]) + "\"");
+      c.key = found->key;
+      break;
+    }
     case Command::Kind::kSounds:
     case Command::Kind::kModules:
     case Command::Kind::kWindow:
     case Command::Kind::kDraw:
+    case Command::Kind::kFocus:
       break;
   }
   return command(std::move(c));

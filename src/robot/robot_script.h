@@ -7,7 +7,7 @@
 //   frame PATH         field PATH NAME     sounds             modules
 //   window             screenshot FILE     where PATH
 //   double-click PATH [MS]                 triple-click PATH [MS]
-//   draw
+//   draw               key NAME            field
 //
 // `double-click` and `triple-click` press and release at the point `click` would, two or
 // three times, MS apart (150 unless given), without looking the path up again: what stands
@@ -18,6 +18,11 @@
 // own. Nothing is printed; it is there so that what the player decodes and draws is paid
 // for (memory and time) in a run.
 //
+// `key` presses a key as the keyboard or a presentation clicker would: Tab, Shift+Tab,
+// Enter, Space, Escape, PageDown, PageUp, Left, Right, Up, Down, B, Period (also "."),
+// F11. `field` without arguments prints the path of the control the keyboard focus is on
+// ("field: none" when on none), and whether its ring shows.
+//
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.
 
@@ -25,6 +30,7 @@
 #include <string_view>
 
 #include "runtime/geometry.h"
+#include "runtime/key.h"
 
 namespace shici::robot {
 
@@ -43,15 +49,18 @@ struct Command {
     kWhere,
     kMultiClick,
     kDraw,
+    kKey,
+    kFocus,
   };
   Kind kind = Kind::kWait;
-  double ms = 0;     // wait; multi-click: between the presses
-  int clicks = 1;    // multi-click
-  int ticks = 1;     // tick
-  Point at;          // click-at
-  std::string path;  // click, multi-click, frame, field, where
-  std::string name;  // field
-  std::string file;  // screenshot
+  double ms = 0;        // wait; multi-click: between the presses
+  int clicks = 1;       // multi-click
+  int ticks = 1;        // tick
+  Point at;             // click-at
+  std::string path;     // click, multi-click, frame, field, where
+  std::string name;     // field
+  std::string file;     // screenshot
+  Key key = Key::kTab;  // key
 };
 
 struct ParsedLine {

@@ -134,6 +134,7 @@ class MixerEngine final : public AudioEngine {
   void wake() override {
     if (driver_) driver_->wake();
   }
+  void setPaused(bool paused) override { mixer_->setPaused(paused); }
 
  private:
   std::shared_ptr<Mixer> mixer_;

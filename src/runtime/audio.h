@@ -67,6 +67,9 @@ class AudioEngine {
   // Main thread, on input: an output at rest takes its device up again now, so that the
   // sound a click may start does not wait for the device to open.
   virtual void wake() {}
+  // Main thread: paused, nothing is heard and no playback moves on until resumed; sounds
+  // may still start, and wait.
+  virtual void setPaused(bool paused) {}
 };
 
 }  // namespace shici

@@ -198,6 +198,7 @@ bool Mixer::idle() const {
 template <class Render>
 void Mixer::run(std::size_t frames, Render render) {
   std::lock_guard lock(mutex_);
+  if (paused_) return;
   for (const auto& v : voices_) {
     if (v->state.load(std::memory_order_relaxed) != Voice::State::kPlaying) continue;
     const std::size_t total = v->data->frames();
@@ -237,6 +238,11 @@ void Mixer::mix(float* out, std::size_t frames) {
     }
   });
   for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::setPaused(bool paused) {
+  std::lock_guard lock(mutex_);
+  paused_ = paused;
 }
 
 void Mixer::consume(std::size_t frames) {

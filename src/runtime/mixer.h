@@ -51,6 +51,8 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   // Called at the start of every start(), before the playback exists: an output that has
   // let its device go takes it up again there.
   void setOnStart(std::function<void()> fn) { onStart_ = std::move(fn); }
+  // Paused, the output goes silent and no playback moves on until it is resumed.
+  void setPaused(bool paused);
 
   // --- output side ---
   // Writes `frames` interleaved stereo frames, and moves every sounding playback on.
@@ -69,6 +71,7 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   std::function<void()> onStart_;       // main thread
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;      // sounding, or ended and not yet told
+  bool paused_ = false;                             // under the mutex
   std::vector<float> streamed_;                     // output side: a long sound's frames
   std::vector<std::shared_ptr<Voice>> delivering_;  // main thread: watchers now running
 };

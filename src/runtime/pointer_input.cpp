@@ -64,4 +64,11 @@ void PointerInput::up(Point p) {
   pressed->deliverClick(Click{*pressed, p});
 }
 
+void PointerInput::press(Point p, double ms) {
+  down(p, ms);
+  auto look = pressedLook_.lock();
+  up(p);
+  if (look && look != hover_.lock()) look->setPointerState(Button::kUp);
+}
+
 }  // namespace shici

@@ -30,6 +30,9 @@ class PointerInput {
   void down(Point p, double ms);
   // Delivers the click, when the release lands on the control the press landed on.
   void up(Point p);
+  // A press and its release at `p` from a key: one more press of the pointer's runs; the
+  // button's look goes back to how the pointer leaves it.
+  void press(Point p, double ms);
 
  private:
   // The wired control at `p` (the hit object or its nearest wired ancestor); `leaf` gets

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -48,7 +49,8 @@ Stage::Stage(StageOptions options, const ClassRegistry& classes)
     : options_(std::move(options)),
       classes_(classes),
       root_(std::make_shared<DisplayRoot>()),
-      pointer_(*root_, options_.doubleClick) {
+      pointer_(*root_, options_.doubleClick),
+      focus_(*root_) {
   if (!options_.audio) options_.audio = AudioEngine::createVirtual();
   rootHost_ = std::make_shared<ModuleHost>(*this, nullptr);
   root_->addChild(rootHost_);
@@ -82,10 +84,12 @@ void Stage::open(const std::string& path) {
 // ---- the frame loop ----
 
 double Stage::nextDeadline() const {
+  if (blank_) return std::numeric_limits<double>::infinity();
   return scheduler_.nextDue(tickTime(tickCount_ + 1));
 }
 
 bool Stage::resting() const {
+  if (blank_) return true;
   if (!loads_.empty() || !refused_.empty() || scheduler_.hasTickHandlers()) return false;
   if (!options_.audio->idle()) return false;
   for (Module* m : loadedModules())
@@ -94,10 +98,12 @@ bool Stage::resting() const {
 }
 
 double Stage::nextTimer() const {
+  if (blank_) return std::numeric_limits<double>::infinity();
   return scheduler_.nextDue(std::numeric_limits<double>::infinity());
 }
 
 void Stage::advanceTo(double target) {
+  if (blank_) return;  // held: nothing moves until the stage comes back
   Scope scope(*this);
   between();
   while (!quit_) {
@@ -312,23 +318,118 @@ void Stage::pointerMove(Point p) {
 
 void Stage::pointerDown(Point p) {
   Scope scope(*this);
+  focus_.hideRing();
+  if (blank_) {  // a press on the black stage only brings it back
+    setBlank(false);
+    releaseTaken_ = true;
+    return;
+  }
   pointer_.down(p, now());
 }
 
 void Stage::pointerUp(Point p) {
   Scope scope(*this);
+  if (std::exchange(releaseTaken_, false)) return;
   pointer_.up(p);
+}
+
+void Stage::keyPress(Key key) {
+  Scope scope(*this);
+  if (key == Key::kF11) {
+    toggleFullScreen();
+    return;
+  }
+  if (blank_) {
+    setBlank(false);
+    return;
+  }
+  switch (key) {
+    case Key::kTab:
+    case Key::kRight:
+    case Key::kDown:
+    case Key::kPageDown:
+      focus_.next();
+      break;
+    case Key::kShiftTab:
+    case Key::kLeft:
+    case Key::kUp:
+    case Key::kPageUp:
+      focus_.previous();
+      break;
+    case Key::kEnter:
+    case Key::kSpace:
+      pressFocused();
+      break;
+    case Key::kEscape:
+      if (DisplayObject* back = focus_.controlNamed(options_.backControl))
+        keyClick(KeyboardFocus::pressPoint(*back));
+      break;
+    case Key::kB:
+    case Key::kPeriod:
+      setBlank(true);
+      break;
+    case Key::kF11:
+      break;
+  }
+}
+
+// The focused control is pressed only while its ring shows: a key that finds the ring
+// hidden shows it first. A press that follows the last key's within the double-click
+// interval lands where that one did, as a mouse's second press would, also when the first
+// took its control away.
+void Stage::pressFocused() {
+  DisplayObject* focused = focus_.focused();
+  if (focused && focus_.ringShown()) {
+    keyClick(KeyboardFocus::pressPoint(*focused));
+  } else if (keyPressed_ && now() - keyPressMs_ <= options_.doubleClick.intervalMs) {
+    keyClick(keyPressAt_);
+  } else {
+    focus_.showRing();
+  }
+}
+
+void Stage::keyClick(Point p) {
+  keyPressed_ = true;
+  keyPressMs_ = now();
+  keyPressAt_ = p;
+  pointer_.press(p, now());
+}
+
+void Stage::setBlank(bool blank) {
+  if (blank_ == blank) return;
+  blank_ = blank;
+  blankChanged_ = true;
+  options_.audio->setPaused(blank);
 }
 
 // ---- output ----
 
 void Stage::render(cairo_t* cr) {
   noteFonts();
+  if (blank_) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
   root_->render(cr);
+  focus_.drawRing(cr);
 }
 
 bool Stage::takeDamage(Rect* region, bool* full) {
   noteFonts();
+  const Rect ring = focus_.ringBounds();
+  if (ring.x != drawnRing_.x || ring.y != drawnRing_.y || ring.w != drawnRing_.w ||
+      ring.h != drawnRing_.h) {
+    if (!drawnRing_.empty()) root_->markChanged(drawnRing_);
+    if (!ring.empty()) root_->markChanged(ring);
+    drawnRing_ = ring;
+  }
+  if (blankChanged_) {
+    blankChanged_ = false;
+    root_->markAllChanged();
+  }
   return root_->takeDamage(region, full);
 }
 
@@ -362,6 +463,14 @@ std::uint64_t Stage::newSeed() {
 // The window reports what it really is: a refused switch stays windowed.
 void Stage::requestFullScreen() {
   fullScreen_ = options_.onFullScreen ? options_.onFullScreen() : true;
+}
+
+void Stage::toggleFullScreen() {
+  if (!fullScreen_) {
+    requestFullScreen();
+    return;
+  }
+  fullScreen_ = !(options_.onWindowed ? options_.onWindowed() : true);
 }
 
 void Stage::requestQuit() {

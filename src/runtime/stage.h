@@ -23,6 +23,8 @@
 #include "runtime/class_registry.h"
 #include "runtime/display.h"
 #include "runtime/display_root.h"
+#include "runtime/key.h"
+#include "runtime/keyboard_focus.h"
 #include "runtime/module.h"
 #include "runtime/pointer_input.h"
 #include "runtime/scheduler.h"
@@ -42,8 +44,10 @@ struct StageOptions {
   std::function<void(std::string_view)> traceSink;  // default: standard error
   std::function<void(std::string_view)> errorSink;  // default: standard error
   std::function<bool()> onFullScreen;  // the window's full-screen switch; false when refused
+  std::function<bool()> onWindowed;    // back to a window; false when refused
   std::function<void()> onQuit;
   DoubleClick doubleClick;             // presses that make one run (see pointer_input.h)
+  std::string backControl = "_back";   // the name of the control that Escape presses
   std::unique_ptr<AudioEngine> audio;  // default: virtual
   // Seeds for the screens' random sources, one a call; default: the system's entropy. The
   // robot gives a fixed sequence, so that its scripts replay the same shuffles.
@@ -90,6 +94,17 @@ class Stage {
     pointerUp(p);
   }
   void dispatch(std::string_view event);
+  // A key pressed. Tab, the right and down arrows and PageDown move the focus on, their
+  // counterparts back; Enter and Space press the focused control as a click at its centre
+  // would, through the pointer's own path (a double press is a double click); Escape
+  // presses the back control; B and the full stop blank the stage and bring it back; F11
+  // switches between full screen and a window. While blank, any other key or a pointer
+  // press brings it back, and the stage is held: its clock, clips, timers and sounds stand
+  // still (advanceTo() passes no time), so that the lesson goes on where it was; the caller
+  // leaves the time out of the clock it gives.
+  void keyPress(Key key);
+  bool blank() const { return blank_; }
+  KeyboardFocus& focus() { return focus_; }
 
   bool quitRequested() const { return quit_; }
   bool fullScreenRequested() const { return fullScreen_; }
@@ -125,6 +140,8 @@ class Stage {
   void error(std::string_view text);
   std::uint64_t newSeed();
   void requestFullScreen();
+  // Full screen when windowed, windowed when full screen (the window's answer decides).
+  void toggleFullScreen();
   void requestQuit();
 
  private:
@@ -135,6 +152,10 @@ class Stage {
   void skipRestingTicks(double before);
   void between();  // what runs between ticks: finished loads, sound completions
   void deliverLoads(bool wait);
+  // A key's press at `p`: the same run of presses the pointer's clicks make.
+  void keyClick(Point p);
+  void pressFocused();
+  void setBlank(bool blank);
 
   StageOptions options_;
   const ClassRegistry& classes_;
@@ -148,6 +169,14 @@ class Stage {
   Scheduler scheduler_;
   Broadcast broadcast_;
   PointerInput pointer_;
+  KeyboardFocus focus_;
+  Rect drawnRing_;  // where the focus ring was last drawn
+  bool blank_ = false;
+  bool blankChanged_ = false;  // everything is drawn again once
+  bool releaseTaken_ = false;  // the press that ended a blank takes its release too
+  bool keyPressed_ = false;    // a key has pressed since the start
+  double keyPressMs_ = 0;      // the last key's press: when, and where
+  Point keyPressAt_;
   double openedAt_ = 0;
   double audioTime_ = 0;
   std::map<std::uint64_t, std::weak_ptr<ModuleHost>> loads_;

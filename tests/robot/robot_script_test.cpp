@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "robot/robot.h"
 #include "runtime/display.h"
@@ -52,6 +53,8 @@ TEST(RobotScript, ParsesEveryCommand) {
       {"modules", Kind::kModules},
       {"window", Kind::kWindow},
       {"draw", Kind::kDraw},
+      {"field", Kind::kFocus},
+      {"key Tab", Kind::kKey},
       {"screenshot out/menu.png", Kind::kScreenshot, 0, 1, {}, "", "", "out/menu.png"},
       {"where caidan/a2", Kind::kWhere, 0, 1, {}, "caidan/a2"},
       {"double-click caidan/_back", Kind::kMultiClick, 150, 1, {}, "caidan/_back", "", "", 2},
@@ -95,6 +98,11 @@ TEST(RobotScript, RejectsMalformedLines) {
       "modules all",
       "window x",
       "draw now",
+      "key",
+      "key Tab Enter",
+      "key tab",
+      "key Shift-Tab",
+      "key Ctrl+B",
       "screenshot",
       "screenshot a b",
       "where",
@@ -128,6 +136,24 @@ TEST(RobotScript, RejectsMalformedLines) {
     ParsedLine p = parseLine(line);
     EXPECT_EQ(p.status, Status::kError) << line;
     EXPECT_FALSE(p.error.empty()) << line;
+  }
+}
+
+TEST(RobotScript, NamesTheKeys) {
+  const std::pair<const char*, Key> cases[] = {
+      {"Tab", Key::kTab},       {"Shift+Tab", Key::kShiftTab},
+      {"Enter", Key::kEnter},   {"Space", Key::kSpace},
+      {"Escape", Key::kEscape}, {"PageDown", Key::kPageDown},
+      {"PageUp", Key::kPageUp}, {"B", Key::kB},
+      {"Period", Key::kPeriod}, {".", Key::kPeriod},
+      {"F11", Key::kF11},       {"Left", Key::kLeft},
+      {"Right", Key::kRight},   {"Up", Key::kUp},
+      {"Down", Key::kDown},
+  };
+  for (const auto& [name, key] : cases) {
+    ParsedLine p = parseLine(std::string("key ") + name);
+    ASSERT_EQ(p.status, Status::kCommand) << name << ": " << p.error;
+    EXPECT_EQ(p.command.key, key) << name;
   }
 }
 

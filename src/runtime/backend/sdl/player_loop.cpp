@@ -21,6 +21,67 @@ constexpr double kAudioRestAfterMs = 3000;
 // Longest sleep towards a distant timer, so that rounding never oversleeps by much.
 constexpr double kMaxSleepMs = 60'000;
 
+// The keys of a keyboard and of a presentation clicker (which sends PageDown, PageUp, B or
+// the full stop) that the stage takes; none with Ctrl, Alt or the system key held, which
+// belong to the desktop. A held key's repeats move the focus on, but never press or blank.
+std::optional<Key> stageKey(const SDL_KeyboardEvent& e) {
+  if ((e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+  const bool shift = (e.keysym.mod & KMOD_SHIFT) != 0;
+  Key key;
+  bool moves = true;
+  switch (e.keysym.sym) {
+    case SDLK_TAB:
+      key = shift ? Key::kShiftTab : Key::kTab;
+      break;
+    case SDLK_LEFT:
+      key = Key::kLeft;
+      break;
+    case SDLK_RIGHT:
+      key = Key::kRight;
+      break;
+    case SDLK_UP:
+      key = Key::kUp;
+      break;
+    case SDLK_DOWN:
+      key = Key::kDown;
+      break;
+    case SDLK_PAGEDOWN:
+      key = Key::kPageDown;
+      break;
+    case SDLK_PAGEUP:
+      key = Key::kPageUp;
+      break;
+    default:
+      moves = false;
+      switch (e.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          key = Key::kEnter;
+          break;
+        case SDLK_SPACE:
+          key = Key::kSpace;
+          break;
+        case SDLK_ESCAPE:
+          key = Key::kEscape;
+          break;
+        case SDLK_b:
+          key = Key::kB;
+          break;
+        case SDLK_PERIOD:
+        case SDLK_KP_PERIOD:
+          key = Key::kPeriod;
+          break;
+        case SDLK_F11:
+          key = Key::kF11;
+          break;
+        default:
+          return std::nullopt;
+      }
+  }
+  if (e.repeat && !moves) return std::nullopt;
+  return key;
+}
+
 class PlayerLoop {
  public:
   PlayerLoop(Stage& stage, Window& window)
@@ -47,8 +108,19 @@ class PlayerLoop {
  private:
   bool running() const { return !closed_ && !stage_.quitRequested(); }
 
-  double elapsedMs() const {
+  double wallMs() const {
     return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+  }
+  // The stage's time: the wall clock less every span the stage stood blank.
+  double elapsedMs() const { return (blankSince_ ? *blankSince_ : wallMs()) - blankMs_; }
+  // After input: a blank that began or ended starts or ends a span left out of the clock.
+  void noteBlank() {
+    if (stage_.blank() && !blankSince_) {
+      blankSince_ = wallMs();
+    } else if (!stage_.blank() && blankSince_) {
+      blankMs_ += wallMs() - *blankSince_;
+      blankSince_.reset();
+    }
   }
 
   // Milliseconds to wait for an event; -1 waits for one however long it takes.
@@ -112,10 +184,23 @@ class PlayerLoop {
       stage_.advanceTo(elapsedMs());
       if (!running()) return;
     }
-    if (pointer_.handle(e)) return;
+    if (pointer_.handle(e)) {
+      noteBlank();
+      return;
+    }
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (auto key = stageKey(e.key)) {
+          // A key may press a control that starts a sound, as a click does.
+          stage_.audio().wake();
+          restingSince_.reset();
+          audioRested_ = false;
+          stage_.keyPress(*key);
+          noteBlank();
+        }
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -147,6 +232,8 @@ class PlayerLoop {
   bool closed_ = false;
   bool redraw_ = true;                  // the first frame is drawn whole
   std::optional<double> restingSince_;  // when the stage came to rest, while it rests
+  std::optional<double> blankSince_;    // wall time the stage went blank, while it is
+  double blankMs_ = 0;                  // the wall time of the blanks that ended
   bool audioRested_ = false;            // the audio output was let go during this rest
 };
 

@@ -161,6 +161,14 @@ bool Window::setFullScreen() {
   return true;
 }
 
+bool Window::setWindowed() {
+  if (SDL_SetWindowFullscreen(window_.get(), 0) != 0) {
+    std::fprintf(stderr, "shici: leaving full screen refused: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool Window::pixelSize(int* w, int* h) const {
   *w = *h = 0;
   if (renderer_) {

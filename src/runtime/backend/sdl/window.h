@@ -65,6 +65,8 @@ class Window {
   // Full screen at the desktop's mode; false, with one line on standard error, when the
   // display refuses (the window stays as it was).
   bool setFullScreen();
+  // Back to a window; false, with one line on standard error, when refused.
+  bool setWindowed();
 
   // Stage coordinates of a point in window coordinates (mouse events).
   Point toStage(int windowX, int windowY) const;
