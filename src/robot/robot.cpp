@@ -131,10 +131,16 @@ void Robot::execute(const Command& c) {
       multiClick(c.path, c.clicks, c.ms);
       break;
     case Command::Kind::kClickAt:
-      stage_.click(c.at);
+      pressAt(c.at);
+      break;
+    case Command::Kind::kMove:
+      stage_.pointerMove(c.at);
       break;
     case Command::Kind::kFrame:
       frame(c.path);
+      break;
+    case Command::Kind::kLook:
+      look(c.path);
       break;
     case Command::Kind::kField:
       field(c.path, c.name);
@@ -210,8 +216,13 @@ bool Robot::clickPoint(const std::string& path, Point* at) {
   return true;
 }
 
+void Robot::pressAt(Point at) {
+  stage_.pointerMove(at);
+  if (!stage_.quitRequested()) stage_.click(at);
+}
+
 void Robot::click(const std::string& path) {
-  if (Point at; clickPoint(path, &at)) stage_.click(at);
+  if (Point at; clickPoint(path, &at)) pressAt(at);
 }
 
 void Robot::multiClick(const std::string& path, int clicks, double apartMs) {
@@ -219,20 +230,47 @@ void Robot::multiClick(const std::string& path, int clicks, double apartMs) {
   if (!clickPoint(path, &at)) return;
   for (int k = 0; k < clicks && !stage_.quitRequested(); ++k) {
     if (k > 0) advanceTo(stage_.now() + apartMs);
-    stage_.click(at);
+    pressAt(at);
     present();
   }
 }
 
 void Robot::frame(const std::string& path) {
-  auto* clip = dynamic_cast<Clip*>(findInstance(stage_, path));
+  DisplayObject* found = findInstance(stage_, path);
+  auto* clip = dynamic_cast<Clip*>(found);
   if (!clip) {
-    out_ << "miss " << path << '\n';
+    if (found)
+      out_ << path << ' ' << (found->shownOnStage() ? "shown" : "hidden") << '\n';
+    else
+      out_ << "miss " << path << '\n';
     return;
   }
   out_ << path << " frame " << clip->currentFrame() << '/' << clip->totalFrames() << ' '
        << (clip->playing() ? "playing" : "stopped") << ' '
        << (clip->shownOnStage() ? "shown" : "hidden") << '\n';
+}
+
+namespace {
+
+// The button at `o` or, first in drawing order, beneath it.
+const Button* buttonIn(const DisplayObject* o) {
+  if (auto* button = dynamic_cast<const Button*>(o)) return button;
+  if (auto* container = dynamic_cast<const Container*>(o))
+    for (const DisplayPtr& child : container->children())
+      if (const Button* button = buttonIn(child.get())) return button;
+  return nullptr;
+}
+
+}  // namespace
+
+void Robot::look(const std::string& path) {
+  const Button* button = buttonIn(findInstance(stage_, path));
+  if (!button) {
+    out_ << "miss " << path << '\n';
+    return;
+  }
+  static constexpr const char* kLooks[] = {"up", "over", "down"};
+  out_ << path << " look " << kLooks[button->state()] << '\n';
 }
 
 void Robot::field(const std::string& path, const std::string& name) {

@@ -40,7 +40,11 @@ class Robot {
   // Moves virtual time to `ms` deadline by deadline, stopping early when the app quits.
   void advanceTo(double ms);
   void advanceTicks(int count);
+  // Moves the pointer to `at`, then presses and releases there.
+  void pressAt(Point at);
   void click(const std::string& path);
+  // The look of the button at `path`, or of the first one inside it: up, over or down.
+  void look(const std::string& path);
   void multiClick(const std::string& path, int clicks, double apartMs);
   // The stage point a click of `path` lands on: the centre of its part on the stage; none
   // (with a "miss" line) when it is not shown.

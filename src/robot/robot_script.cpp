@@ -79,8 +79,10 @@ constexpr Grammar kGrammar[] = {
     {"tick", Command::Kind::kTick, 0, 1, "tick [N]"},
     {"click", Command::Kind::kClick, 1, 1, "click PATH"},
     {"click-at", Command::Kind::kClickAt, 2, 2, "click-at X Y"},
+    {"move", Command::Kind::kMove, 2, 2, "move X Y"},
     {"frame", Command::Kind::kFrame, 1, 1, "frame PATH"},
     {"field", Command::Kind::kField, 0, 2, "field [PATH NAME]"},
+    {"look", Command::Kind::kLook, 1, 1, "look PATH"},
     {"sounds", Command::Kind::kSounds, 0, 0, "sounds"},
     {"modules", Command::Kind::kModules, 0, 0, "modules"},
     {"window", Command::Kind::kWindow, 0, 0, "window"},
@@ -146,6 +148,7 @@ ParsedLine parseLine(std::string_view line) {
       }
       break;
     case Command::Kind::kClickAt:
+    case Command::Kind::kMove:
       if (!parseNumber(w[1], &c.at.x) || !parseNumber(w[2], &c.at.y)) {
         return error("X and Y must be numbers");
       }
@@ -158,6 +161,7 @@ ParsedLine parseLine(std::string_view line) {
       [[fallthrough]];
     case Command::Kind::kClick:
     case Command::Kind::kFrame:
+    case Command::Kind::kLook:
     case Command::Kind::kWhere:
       if (!validPath(w[1])) return error("bad path \"" + std::string(w[1]) + "\"");
       c.path = std::string(w[1]);

@@ -8,6 +8,12 @@
 //   window             screenshot FILE     where PATH
 //   double-click PATH [MS]                 triple-click PATH [MS]
 //   draw               key NAME            field
+//   move X Y           look PATH
+//
+// The robot keeps one pointer, as a desk has one mouse: every click moves it to where it
+// presses first, and `move` moves it there without a press, so the hover look follows it
+// as in the player; `look` tells the look of the button at PATH or inside it: up, over or
+// down. `frame` of anything that is not a clip tells whether it is shown.
 //
 // `double-click` and `triple-click` press and release at the point `click` would, two or
 // three times, MS apart (150 unless given), without looking the path up again: what stands
@@ -40,7 +46,9 @@ struct Command {
     kTick,
     kClick,
     kClickAt,
+    kMove,
     kFrame,
+    kLook,
     kField,
     kSounds,
     kModules,
@@ -56,8 +64,8 @@ struct Command {
   double ms = 0;        // wait; multi-click: between the presses
   int clicks = 1;       // multi-click
   int ticks = 1;        // tick
-  Point at;             // click-at
-  std::string path;     // click, multi-click, frame, field, where
+  Point at;             // click-at, move
+  std::string path;     // click, multi-click, frame, field, look, where
   std::string name;     // field
   std::string file;     // screenshot
   Key key = Key::kTab;  // key

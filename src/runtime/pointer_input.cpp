@@ -55,8 +55,17 @@ void PointerInput::down(Point p, double ms) {
 void PointerInput::up(Point p) {
   DisplayObject* leaf = nullptr;
   DisplayObject* control = controlAt(p, &leaf);
-  if (auto look = pressedLook_.lock())
-    look->setPointerState(look.get() == leaf ? Button::kOver : Button::kUp);
+  if (auto look = pressedLook_.lock()) {
+    const bool over = look.get() == leaf;
+    look->setPointerState(over ? Button::kOver : Button::kUp);
+    // The button released over is the one under the pointer now: one hover look at a time,
+    // even where presses come with no motion between them (a touch screen).
+    if (over) {
+      if (auto previous = hover_.lock(); previous && previous != look)
+        previous->setPointerState(Button::kUp);
+      hover_ = look;
+    }
+  }
   auto pressed = pressed_.lock();
   pressed_.reset();
   pressedLook_.reset();

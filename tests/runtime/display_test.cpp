@@ -162,6 +162,27 @@ TEST_F(Clicks, AreNotDelivered) {
   }
 }
 
+// Two buttons pressed one after the other with no motion between (taps on a touch screen):
+// only the last one keeps the hover look.
+TEST_F(Clicks, OneButtonAtATimeLooksHovered) {
+  auto button = [this](const char* name, double x) {
+    auto b =
+        named(std::make_shared<Button>(bitmap("up", 0, 0, 40, 40), bitmap("over", 0, 0, 40, 40),
+                                       bitmap("down", 0, 0, 40, 40), Rect{0, 0, 40, 40}),
+              name, x, 500);
+    stage_.displayRoot().addChild(b);
+    return b;
+  };
+  auto a = button("a", 500), b = button("b", 600);
+  stage_.click({520, 520});
+  EXPECT_EQ(a->state(), Button::kOver);
+  stage_.click({620, 520});
+  EXPECT_EQ(a->state(), Button::kUp);
+  EXPECT_EQ(b->state(), Button::kOver);
+  stage_.pointerMove({10, 900});
+  EXPECT_EQ(b->state(), Button::kUp);
+}
+
 TEST_F(Clicks, HandlerOfAnEndedOwnerIsNotRun) {
   auto alive = std::make_shared<bool>(true);
   wire(*panel_, "panelF", alive);
