@@ -72,10 +72,10 @@ set(CPACK_DEBIAN_PLAYER_DESCRIPTION
 set(CPACK_DEBIAN_AUTHORING_DESCRIPTION
     "Make a school's own edition of the shici lessons with its teachers' recordings\nshici-pack and the lesson sources of the shici courseware: a school copies the sources, puts its teachers' recordings in place of the synthesized speech, and packs its own edition, a folder whose player plays it.")
 set(CPACK_DEBIAN_PLAYER_PACKAGE_DEPENDS "${shici_player_depends}")
-# Packing speaks with espeak-ng and sets the page in the two font packages' fonts; the
-# edition copies the installed player.
+# Packing speaks with espeak-ng, finds words with ICU and sets the page in the two font
+# packages' fonts; the edition copies the installed player.
 set(CPACK_DEBIAN_AUTHORING_PACKAGE_DEPENDS
-    "shici (= ${PROJECT_VERSION}), ${shici_player_depends}, libespeak-ng1 (>= 1.51), espeak-ng-data (>= 1.51), libharfbuzz-subset0 (>= 6.0), libebur128-1 (>= 1.2), fonts-lxgw-wenkai, fonts-sil-andika")
+    "shici (= ${PROJECT_VERSION}), ${shici_player_depends}, libespeak-ng1 (>= 1.51), espeak-ng-data (>= 1.51), libharfbuzz-subset0 (>= 6.0), libebur128-1 (>= 1.2), libicu72 (>= 72.1), fonts-lxgw-wenkai, fonts-sil-andika")
 set(CPACK_DEBIAN_AUTHORING_PACKAGE_RECOMMENDS "")
 include(CPack)
 

@@ -162,7 +162,7 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   for (const Lesson& lesson : lessons)
     for (const std::string& n : lesson.notes) note(n);
 
-  Fonts art;
+  Fonts art(FontFiles::debian(), WordFinder(options.words));
   fs::create_directories(outDir);
   buildStart(outDir, art);
   buildMain(lessons, outDir, art);
@@ -299,10 +299,17 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   return summary;
 }
 
+std::vector<std::string> readWords(const std::string& contentDir) {
+  const fs::path words = fs::path(contentDir) / "words.txt";
+  return fs::exists(words) ? WordFinder::readLexicon(words.string()) : std::vector<std::string>{};
+}
+
 PackReport packApplication(const std::string& contentDir, const std::string& outDir,
                            const PackOptions& options) {
   const std::vector<Lesson> lessons = readLessons(contentDir, 0);
-  return packLessons(lessons, outDir, options);
+  PackOptions withWords = options;
+  withWords.words = readWords(contentDir);
+  return packLessons(lessons, outDir, withWords);
 }
 
 }  // namespace shici::pack

@@ -42,7 +42,13 @@ struct PackOptions {
   // A warning that does not stop the pack (a recording ignored, one much too quiet), one
   // line; on one thread at a time.
   std::function<void(const std::string&)> note;
+  // The courseware's names and words a dictionary splits, kept whole where lines break.
+  std::vector<std::string> words;
 };
+
+// The words of CONTENT/words.txt (none when there is no such file). Throws
+// std::runtime_error naming the file when it cannot be read.
+std::vector<std::string> readWords(const std::string& contentDir);
 
 struct PackReport {
   int lessons = 0;

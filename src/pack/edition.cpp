@@ -211,6 +211,7 @@ PackReport makeEdition(const fs::path& dir, const fs::path& content, const fs::p
 
   PackOptions packing = options;
   packing.listing = freshListing.string();
+  packing.words = readWords(content.string());
   PackReport report;
   try {
     report = packLessons(lessons, fresh.string(), packing);

@@ -70,7 +70,7 @@ void useFont(cairo_t* cr, const Fonts& fonts, FontRole role, double size) {
 
 }  // namespace
 
-Fonts::Fonts(const FontFiles& files) {
+Fonts::Fonts(const FontFiles& files, WordFinder words) : words_(std::move(words)) {
   character_ = loadFace(files.character);
   try {
     pinyin_ = loadFace(files.pinyin);
@@ -102,7 +102,7 @@ std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, d
                                   double maxWidth, text::LineFill fill) {
   auto measure = [&](const std::u32string& piece) { return textWidth(fonts, toUtf8(piece), size); };
   std::vector<std::string> out;
-  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill))
+  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill, fonts.words()))
     out.push_back(toUtf8(line));
   return out;
 }

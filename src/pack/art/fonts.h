@@ -1,6 +1,7 @@
 #pragma once
 
-// The courseware's two fonts at pack time, and single lines of text drawn with them.
+// The courseware's two fonts at pack time, single lines of text drawn with them, and the
+// words that decide where wrapped text may break.
 
 #include <cairo.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "pack/palette.h"
+#include "pack/words.h"
 #include "runtime/text/line_break.h"
 
 namespace shici::pack {
@@ -22,18 +24,21 @@ struct FontFiles {
 enum class FontRole { kCharacter, kPinyin };
 enum class Align { kLeft, kCentre, kRight };
 
-// The two fonts, loaded once with FreeType for cairo. Throws std::runtime_error naming the file
-// that cannot be loaded. Surfaces drawn with it do not refer to it afterwards.
+// The two fonts, loaded once with FreeType for cairo, and the words wrapped text breaks
+// between. Throws std::runtime_error naming the file that cannot be loaded. Surfaces drawn
+// with it do not refer to it afterwards.
 class Fonts {
  public:
-  explicit Fonts(const FontFiles& files = FontFiles::debian());
+  explicit Fonts(const FontFiles& files = FontFiles::debian(), WordFinder words = WordFinder());
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
 
   cairo_font_face_t* face(FontRole role) const;
+  const WordFinder& words() const { return words_; }
 
  private:
+  WordFinder words_;
   cairo_font_face_t* character_ = nullptr;
   cairo_font_face_t* pinyin_ = nullptr;
 };
@@ -45,7 +50,7 @@ void drawText(cairo_t* cr, const Fonts& fonts, const std::string& utf8, double x
 double textWidth(const Fonts& fonts, const std::string& utf8, double size,
                  FontRole role = FontRole::kCharacter);
 // Text in the character font broken into lines no wider than `maxWidth`, by the rules of
-// Chinese line breaking.
+// Chinese line breaking, between the words `fonts` finds.
 std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, double size,
                                   double maxWidth, text::LineFill fill = text::LineFill::kFill);
 

@@ -55,18 +55,27 @@ std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title
                                     double twoLineSize, double width) {
   // A little shrinking reads better than a break; a long title goes onto two balanced lines.
   if (textWidth(fonts, title, size) <= width * 1.04) return {title};
-  // A title in parts (诗经·周南·关雎) breaks after a middle dot, where the parts meet.
+  // Either line may shrink a little to fit: that reads better than a word cut in two.
+  const double room = width * 1.15;
+  // A title in parts (诗经·周南·关雎) breaks after a middle dot, where the parts meet: before
+  // its last part, the poem's own name, when both lines fit; else where the lines are
+  // narrowest.
   std::vector<std::string> best;
-  double narrowest = width;
-  for (std::size_t at = title.find("·"); at != std::string::npos; at = title.find("·", at + 1)) {
-    std::string head = title.substr(0, at + std::string("·").size()),
-                tail = title.substr(head.size());
+  double narrowest = room;
+  const std::string dot = "·";
+  for (std::size_t at = title.find(dot); at != std::string::npos; at = title.find(dot, at + 1)) {
+    std::string head = title.substr(0, at + dot.size()), tail = title.substr(head.size());
+    if (tail.empty()) continue;
     double widest =
         std::max(textWidth(fonts, head, twoLineSize), textWidth(fonts, tail, twoLineSize));
-    if (!tail.empty() && widest <= narrowest) best = {head, tail}, narrowest = widest;
+    const bool last = tail.find(dot) == std::string::npos;
+    if (last && widest <= room) return {head, tail};
+    if (widest <= narrowest) best = {head, tail}, narrowest = widest;
   }
   if (!best.empty()) return best;
   auto lines = wrapText(fonts, title, twoLineSize, width, text::LineFill::kBalanced);
+  if (lines.size() > 2)
+    lines = wrapText(fonts, title, twoLineSize, room, text::LineFill::kBalanced);
   if (lines.size() != 2) return {title};
   return lines;
 }

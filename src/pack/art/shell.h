@@ -18,7 +18,8 @@ Surface startupScreen(const Fonts& fonts);
 inline constexpr int kStrokeWidth = 1000, kStrokeHeight = 120, kStrokeX = 460, kStrokeY = 600;
 Surface brushStroke(double progress);
 // A title set at `size` on one line when it fits `width`, or else on two balanced lines set at
-// `twoLineSize`; when even two lines cannot hold it, the one line, for the caller to shrink.
+// `twoLineSize`, broken between words, each for the caller to shrink a little to `width`;
+// when even two lines cannot hold it, the one line, for the caller to shrink.
 std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title, double size,
                                     double twoLineSize, double width);
 // 380 x 190: the lesson number in a red seal, the title (on two lines when it is long), the poet

@@ -25,10 +25,21 @@ bool isWordPart(char32_t c) {
 // Pieces that stay on one line.
 struct Unit {
   std::u32string text;
+  std::size_t begin = 0;  // where it starts in the text
   bool space = false;
   int letters = 0;  // characters that are not punctuation or spaces
   double width = 0;
+  int penalty = 0;  // what a line break just before it costs
 };
+
+// What a break costs: between two words nothing, beside a one-character word a little, on
+// both sides of one more, and inside a word (one wider than the line) most.
+constexpr int kBesideSingle = 1, kInsideWord = 4;
+
+bool isHan(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
+}
 
 int lettersIn(const std::u32string& s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char32_t c) {
@@ -36,8 +47,9 @@ int lettersIn(const std::u32string& s) {
   }));
 }
 
-std::vector<Unit> unitsOf(const std::u32string& text, const MeasureText& width) {
-  std::vector<std::u32string> pieces;
+// The pieces no rule lets a line break inside, in order.
+std::vector<Unit> piecesOf(const std::u32string& text) {
+  std::vector<Unit> pieces;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t j = i + 1;
     if (isWordPart(text[i])) {
@@ -45,14 +57,17 @@ std::vector<Unit> unitsOf(const std::u32string& text, const MeasureText& width) 
     } else if (text[i] == U'…' || text[i] == U'—') {
       while (j < text.size() && text[j] == text[i]) ++j;
     }
-    pieces.push_back(text.substr(i, j - i));
+    Unit u;
+    u.text = text.substr(i, j - i);
+    u.begin = i;
+    pieces.push_back(std::move(u));
     i = j;
   }
   // Closing punctuation joins the piece before it, opening punctuation the piece after it.
-  std::vector<std::u32string> joined;
+  std::vector<Unit> joined;
   for (auto& p : pieces) {
-    if (!joined.empty() && closesLine(p.front()) && !isSpace(joined.back().back())) {
-      joined.back() += p;
+    if (!joined.empty() && closesLine(p.text.front()) && !isSpace(joined.back().text.back())) {
+      joined.back().text += p.text;
     } else {
       joined.push_back(std::move(p));
     }
@@ -60,15 +75,56 @@ std::vector<Unit> unitsOf(const std::u32string& text, const MeasureText& width) 
   std::vector<Unit> units;
   bool glue = false;
   for (auto& p : joined) {
-    if (glue && !isSpace(p.front())) {
-      units.back().text += p;
+    if (glue && !isSpace(p.text.front())) {
+      units.back().text += p.text;
     } else {
-      Unit u;
-      u.text = std::move(p);
-      u.space = isSpace(u.text.front());
-      units.push_back(std::move(u));
+      p.space = isSpace(p.text.front());
+      units.push_back(std::move(p));
     }
     glue = opensLine(units.back().text.back());
+  }
+  return units;
+}
+
+// The pieces gathered into the text's words: a word that fits the line is one unit; the
+// pieces of one that does not stay apart, at the highest cost of a break.
+std::vector<Unit> unitsOf(const std::u32string& text, double maxWidth, const MeasureText& width,
+                          const FindWords& findWords) {
+  std::vector<Unit> pieces = piecesOf(text);
+  if (findWords) {
+    std::vector<bool> boundary(text.size() + 1, false);
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t b : findWords(text))
+      if (b > bounds.back() && b < text.size()) bounds.push_back(b);
+    bounds.push_back(text.size());
+    for (std::size_t b : bounds) boundary[b] = true;
+    // One Han character standing as a word (被, 里): a break beside it splits a phrase.
+    auto single = [&](std::size_t k) {
+      return bounds[k + 1] - bounds[k] == 1 && isHan(text[bounds[k]]);
+    };
+    std::size_t k = 0;  // bounds[k] is the last boundary at or before the piece
+    for (Unit& p : pieces) {
+      while (k + 1 < bounds.size() && bounds[k + 1] <= p.begin) ++k;
+      if (p.begin == 0) continue;
+      if (!boundary[p.begin]) {
+        p.penalty = kInsideWord;
+      } else {
+        p.penalty = (single(k - 1) ? kBesideSingle : 0) + (single(k) ? kBesideSingle : 0);
+      }
+    }
+  }
+  std::vector<Unit> units;
+  for (std::size_t i = 0; i < pieces.size();) {
+    std::size_t j = i + 1;
+    while (j < pieces.size() && pieces[j].penalty == kInsideWord) ++j;
+    Unit word = pieces[i];
+    for (std::size_t m = i + 1; m < j; ++m) word.text += pieces[m].text;
+    if (j - i > 1 && width(word.text) > maxWidth) {
+      for (std::size_t m = i; m < j; ++m) units.push_back(std::move(pieces[m]));
+    } else {
+      units.push_back(std::move(word));
+    }
+    i = j;
   }
   for (Unit& u : units) {
     u.letters = lettersIn(u.text);
@@ -110,6 +166,8 @@ class Lines {
     r = trimmed(r);
     return r.begin == r.end;
   }
+  // What breaking before unit i costs.
+  int penalty(std::size_t i) const { return i == 0 ? 0 : units_[i].penalty; }
   std::u32string text(Range r) const {
     r = trimmed(r);
     std::u32string out;
@@ -123,7 +181,7 @@ class Lines {
   std::vector<int> letters_;
 };
 
-// Each line as full as it goes; then a lone last character takes company from the line above.
+// Each line as full as it goes, whatever the cost: as few lines as the text can take.
 std::vector<Range> fill(const Lines& lines, double maxWidth) {
   std::vector<Range> out;
   Range line{0, 0};
@@ -135,27 +193,21 @@ std::vector<Range> fill(const Lines& lines, double maxWidth) {
     line.end = i + 1;
   }
   if (!lines.empty(line)) out.push_back(line);
-  while (out.size() >= 2 && lines.letters(out.back()) <= 1) {
-    Range& above = out[out.size() - 2];
-    Range& last = out.back();
-    Range shorter = lines.trimmed(above);
-    if (shorter.end - shorter.begin < 2) break;
-    Range moved{shorter.end - 1, last.end};
-    if (lines.letters({shorter.begin, shorter.end - 1}) < 2 || lines.width(moved) > maxWidth) break;
-    above.end = shorter.end - 1;
-    last.begin = shorter.end - 1;
-  }
   return out;
 }
 
-// `count` lines whose widest is as narrow as it can be, with as few lone characters as can
-// be; empty when no such breaking fits.
-std::vector<Range> balance(const Lines& lines, std::size_t count, double maxWidth) {
+// `count` lines with as few lone characters as can be, then breaks as cheap as can be, then
+// in filled lines the upper lines as full as they go, in balanced ones the widest as narrow
+// as it can be; empty when no such breaking fits.
+std::vector<Range> arrange(const Lines& lines, std::size_t count, double maxWidth, LineFill mode) {
   struct Cost {
     int lone = 0;  // lines holding a single character
-    double widest = 0;
+    int penalty = 0;
+    double measure = 0;  // filled: the room left on the upper lines; balanced: the widest
     bool operator<(const Cost& o) const {
-      return lone != o.lone ? lone < o.lone : widest < o.widest;
+      if (lone != o.lone) return lone < o.lone;
+      if (penalty != o.penalty) return penalty < o.penalty;
+      return measure < o.measure - 1e-9;
     }
   };
   const std::size_t n = lines.size();
@@ -167,14 +219,18 @@ std::vector<Range> balance(const Lines& lines, std::size_t count, double maxWidt
   best[0][0] = Cost{};
   for (std::size_t j = 1; j <= count; ++j) {
     for (std::size_t i = 1; i <= n; ++i) {
+      if (j == count && i != n) continue;
       for (std::size_t k = j - 1; k < i; ++k) {
         Range r{k, i};
         if (!best[j - 1][k] || lines.empty(r)) continue;
         Range t = lines.trimmed(r);
         double w = lines.width(r);
         if (w > maxWidth && t.end - t.begin > 1) continue;
-        Cost c{best[j - 1][k]->lone + (lines.letters(r) <= 1 ? 1 : 0),
-               std::max(best[j - 1][k]->widest, w)};
+        const Cost& before = *best[j - 1][k];
+        Cost c{before.lone + (lines.letters(r) <= 1 ? 1 : 0), before.penalty + lines.penalty(k),
+               mode == LineFill::kBalanced ? std::max(before.measure, w)
+               : j < count                 ? before.measure + std::max(0.0, maxWidth - w)
+                                           : before.measure};
         // On a tie the later break wins: the upper line the longer, as a reader expects.
         if (!best[j][i] || !(*best[j][i] < c)) best[j][i] = c, from[j][i] = k;
       }
@@ -201,12 +257,13 @@ bool opensLine(char32_t c) {
 }
 
 std::vector<std::u32string> breakLines(const std::u32string& text, double maxWidth,
-                                       const MeasureText& width, LineFill mode) {
-  Lines lines(unitsOf(text, width));
+                                       const MeasureText& width, LineFill mode,
+                                       const FindWords& words) {
+  Lines lines(unitsOf(text, maxWidth, width, words));
   std::vector<Range> ranges = fill(lines, maxWidth);
-  if (mode == LineFill::kBalanced && ranges.size() > 1) {
-    std::vector<Range> even = balance(lines, ranges.size(), maxWidth);
-    if (!even.empty()) ranges = std::move(even);
+  if (!ranges.empty()) {
+    std::vector<Range> better = arrange(lines, ranges.size(), maxWidth, mode);
+    if (!better.empty()) ranges = std::move(better);
   }
   std::vector<std::u32string> out;
   for (const Range& r : ranges) out.push_back(lines.text(r));

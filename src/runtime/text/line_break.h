@@ -7,8 +7,12 @@
 //   with the character before it;
 // - no line ends with opening punctuation (（《「『“ and their kin), which goes down with the
 //   character after it;
-// - no line of several holds a single character alone: the lines are rebalanced instead.
-// Widths come from the caller, so that the same rules serve any font and any drawing.
+// - no line of several holds a single character alone: the lines are rebalanced instead;
+// - given the text's words, a line breaks between words, never inside one, unless the word
+//   alone is wider than the line; and of the breaks between words it takes those beside a
+//   one-character word (被 | 任命, 园 | 子 | 里) only when it must.
+// Widths and words come from the caller, so that the same rules serve any font, any
+// drawing and any dictionary.
 
 #include <functional>
 #include <string>
@@ -24,10 +28,15 @@ enum class LineFill {
 // The width of a piece of text, in the caller's units.
 using MeasureText = std::function<double(const std::u32string&)>;
 
+// The offsets in a text, in increasing order, where one word ends and the next begins (the
+// text's two ends need not be listed). Without it every character is a word of its own.
+using FindWords = std::function<std::vector<std::size_t>(const std::u32string&)>;
+
 // `text` broken into lines no wider than `maxWidth`; spaces at a break are dropped. A piece
 // that cannot be broken and is wider than `maxWidth` stands alone on its own line.
 std::vector<std::u32string> breakLines(const std::u32string& text, double maxWidth,
-                                       const MeasureText& width, LineFill fill = LineFill::kFill);
+                                       const MeasureText& width, LineFill fill = LineFill::kFill,
+                                       const FindWords& words = {});
 
 // Whether the character may not start a line, or may not end one.
 bool closesLine(char32_t c);
