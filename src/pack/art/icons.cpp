@@ -134,16 +134,22 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double u, Colour ink
       brush(cr, {P(-0.5, -0.5), P(0, 0.02), P(0.5, 0.52)}, stroke * 1.3, ink, Tip::kTaper);
       brush(cr, {P(0.5, -0.5), P(0, 0), P(-0.5, 0.52)}, stroke * 1.3, ink, Tip::kTaper);
       break;
-    case Icon::kIntro:
-      // A hanging scroll: rod, paper with two lines of writing, rod.
-      brush(cr, {P(-0.6, -0.5), P(0, -0.52), P(0.6, -0.5)}, stroke, ink, Tip::kBlunt);
-      brush(cr, {P(-0.6, 0.5), P(0, 0.52), P(0.6, 0.5)}, stroke, ink, Tip::kBlunt);
-      cairo_rectangle(cr, cx - 0.45 * u, cy - 0.45 * u, 0.9 * u, 0.9 * u);
+    case Icon::kIntro: {
+      // A picture scroll hung by its cord: a landscape of two peaks and a sun between two
+      // level rods, nothing upright that reads as the two bars of a pause.
+      brush(cr, {P(-0.3, -0.5), P(0, -0.76), P(0.3, -0.5)}, stroke * 0.45, ink, Tip::kTaper);
+      brush(cr, {P(-0.7, -0.5), P(0, -0.53), P(0.7, -0.5)}, stroke, ink, Tip::kBlunt);
+      brush(cr, {P(-0.7, 0.56), P(0, 0.58), P(0.7, 0.56)}, stroke, ink, Tip::kBlunt);
+      cairo_rectangle(cr, cx - 0.55 * u, cy - 0.44 * u, 1.1 * u, 0.94 * u);
       setColour(cr, ink.withAlpha(ink.a * 0.18));
       cairo_fill(cr);
-      brush(cr, {P(0.18, -0.3), P(0.17, 0), P(0.18, 0.3)}, stroke * 0.55, ink, Tip::kTaper);
-      brush(cr, {P(-0.12, -0.3), P(-0.13, 0.05), P(-0.12, 0.22)}, stroke * 0.55, ink, Tip::kTaper);
+      brush(cr, {P(-0.5, 0.36), P(-0.22, -0.12), P(0.02, 0.2), P(0.22, 0.0), P(0.5, 0.36)},
+            stroke * 0.6, ink, Tip::kTaper);
+      cairo_arc(cr, cx + 0.26 * u, cy - 0.24 * u, 0.09 * u, 0, 2 * kPi);
+      setColour(cr, ink);
+      cairo_fill(cr);
       break;
+    }
     case Icon::kReading:
       // An open book: two pages bowed from the spine.
       brush(cr, {P(0, -0.3), P(-0.3, -0.45), P(-0.66, -0.32)}, stroke * 0.8, ink, Tip::kTaper);
