@@ -47,6 +47,12 @@ std::vector<std::uint8_t> subset(const std::vector<std::uint8_t>& ttf, const std
   return out;
 }
 
+// The last frame on which line k (from 1) stays marked: the frame before the next line
+// starts, or the end of the last line.
+int markedUntil(const SegmentTimeline& t, int k) {
+  return k < static_cast<int>(t.labels.size()) ? t.labels[k] - 1 : t.cues[k - 1];
+}
+
 // The three controls (and replay on the reading screen) in a bar along the bottom.
 // Centred on the stage, or from `left` when it is given.
 void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int frames,
@@ -157,7 +163,7 @@ void buildZhengdu(const LessonInput& in) {
     const Rect& r = lines[k - 1];
     auto band = highlightBand(static_cast<int>(r.w + 40), static_cast<int>(r.h + 8));
     std::string id = m.bitmap("band" + std::to_string(k), band.get());
-    reading.put(id, r.x - 20, r.y - 4, t.labels[k - 1], t.cues[k - 1]);
+    reading.put(id, r.x - 20, r.y - 4, t.labels[k - 1], markedUntil(t, k));
   }
   std::string line = lineButton(m);
   // Each button stands just before its own line; the rows share one column.
@@ -233,7 +239,7 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
   constexpr double kBandLeft = 720, kBandRight = kW - 60, kBandFoot = kH - 60;
   for (int k = 1; k <= K; ++k) {
     const double y = kListY + 20 + (k - 1) * pitch, mid = y + pitch / 2;
-    c.put(bandId, kListX + 20, mid - (pitch - 8) / 2, t.labels[k - 1], t.cues[k - 1]);
+    c.put(bandId, kListX + 20, mid - (pitch - 8) / 2, t.labels[k - 1], markedUntil(t, k));
     c.put(line, kListX + 30, mid - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
     // Long rows set smaller, so as to stay on the list's paper.
     const double room = kListWidth - 30 - kLineButtonSize - 14 - 30;
@@ -246,7 +252,7 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
                             static_cast<int>(kBandRight - kBandLeft));
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
     const double x = kBandLeft + (kBandRight - kBandLeft - big.width()) / 2.0;
-    c.put(capId, x, kBandFoot - big.height(), t.labels[k - 1], t.cues[k - 1]);
+    c.put(capId, x, kBandFoot - big.height(), t.labels[k - 1], markedUntil(t, k));
   }
   const double listFoot = kListY + 40 + K * pitch;
   if (K == 7) {
