@@ -29,10 +29,10 @@ std::vector<PlacedBounds> buildYinru(const LessonInput& in) {
   root.bindClass("yinru", {{"variant", in.lesson->introVariant}});
   // Everything here is drawn over the narration movie, which the screen loads beneath.
   const double controlsY = kH - 60 - kControlHeight;
-  root.put(controlButton(m, fonts, Icon::kPlay, "开始"), kW - 60 - 2 * kControlWidth - 20,
-           controlsY, 1, 1, "_Start");
-  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), kW - 60 - kControlWidth, controlsY, 1, 1,
-           "_Pause");
+  const double startX = kW - 60 - 2 * kControlWidth - 20, pauseX = kW - 60 - kControlWidth;
+  placePlayLights(m, root, {startX, controlsY}, {pauseX, controlsY}, 1, 1);
+  root.put(controlButton(m, fonts, Icon::kPlay, "开始"), startX, controlsY, 1, 1, "_Start");
+  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), pauseX, controlsY, 1, 1, "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   m.root(root);
   m.save((fs::path(in.folder) / "yinru.screen").string());
@@ -258,9 +258,10 @@ ScreenLayout buildXinshang(const LessonInput& in) {
              x + (kButtonW - note.width()) / 2.0, kButtonY + kButtonH + 20, 1, 1);
   }
   const double controlsY = kH - 60 - kControlHeight;
-  root.put(controlButton(m, fonts, Icon::kPlay, "继续"), kScrollX + 100, controlsY, 1, 1, "_Start");
-  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), kScrollX + 120 + kControlWidth, controlsY,
-           1, 1, "_Pause");
+  const double startX = kScrollX + 100, pauseX = kScrollX + 120 + kControlWidth;
+  placePlayLights(m, root, {startX, controlsY}, {pauseX, controlsY}, 1, 1);
+  root.put(controlButton(m, fonts, Icon::kPlay, "继续"), startX, controlsY, 1, 1, "_Start");
+  root.put(controlButton(m, fonts, Icon::kPause, "暂停"), pauseX, controlsY, 1, 1, "_Pause");
   placeBackControl(m, fonts, root, 1, 1);
   ScreenLayout layout = layoutOverPainting(in, "xinshang", m, root);
   m.root(root);

@@ -69,6 +69,7 @@ void placeControls(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int 
   const int w = kControlWidth, gap = 36;
   double x =
       left >= 0 ? left : kW / 2.0 - (controls.size() * w + (controls.size() - 1) * gap) / 2.0;
+  placePlayLights(m, clip, {x, y}, {x + w + gap, y}, 1, frames);
   for (auto& c : controls) {
     std::string id = controlButton(m, fonts, c.icon, c.label);
     clip.put(id, x, y, 1, frames, c.name);

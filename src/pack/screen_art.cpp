@@ -216,6 +216,37 @@ Surface selectionRing(int width, int height, bool tinted) {
   return s;
 }
 
+void placePlayLights(ModuleBuilder& m, ClipBuilder& clip, Point start, Point pause, int from,
+                     int to) {
+  const double g = kSelectionMargin;
+  Surface playing = selectionRing(kControlWidth, kControlHeight, true);
+  {
+    // Lit: the tint a little deeper than a selected choice's.
+    cairo_t* cr = cairo_create(playing.get());
+    art::roundedRect(cr, 6, 6, kControlWidth + 2 * g - 12, kControlHeight + 2 * g - 12,
+                     std::min(kControlWidth, kControlHeight) * 0.16 + g - 3);
+    setColour(cr, palette::kSealRed.withAlpha(0.12));
+    cairo_fill(cr);
+    cairo_destroy(cr);
+  }
+  Surface paused(static_cast<int>(kControlWidth + 2 * g), static_cast<int>(kControlHeight + 2 * g));
+  {
+    cairo_t* cr = cairo_create(paused.get());
+    art::roundedRect(cr, 3, 3, kControlWidth + 2 * g - 6, kControlHeight + 2 * g - 6,
+                     std::min(kControlWidth, kControlHeight) * 0.16 + g);
+    setColour(cr, palette::kInk);
+    cairo_set_line_width(cr, 5);
+    const double dash[] = {14, 8};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+  }
+  clip.put(m.bitmap("lit-playing", playing.get()), start.x - g, start.y - g, from, to, "_playing",
+           false);
+  clip.put(m.bitmap("lit-paused", paused.get()), pause.x - g, pause.y - g, from, to, "_paused",
+           false);
+}
+
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel) {
   double w = textWidth(fonts, text, size);
   int pad = panel ? static_cast<int>(size * 0.5) : 4;

@@ -10,6 +10,7 @@
 #include "pack/art.h"
 #include "pack/lesson.h"
 #include "pack/module_builder.h"
+#include "runtime/geometry.h"
 #include "runtime/text/line_break.h"
 
 namespace shici::pack {
@@ -71,6 +72,13 @@ std::string choiceButton(ModuleBuilder& m, const Fonts& fonts, const std::string
 // alone lies wholly outside the button and may stand above it.
 inline constexpr int kSelectionMargin = 12;
 Surface selectionRing(int width, int height, bool tinted);
+
+// The lit looks a screen shows around its play controls: `_playing` around 播放 while its
+// recording plays (a seal-red ring over a red tint), `_paused` around 暂停 while it is paused
+// (an ink ring). Placed beneath the controls, whose top left corners are `start` and
+// `pause`, on frames from..to, hidden until the screen shows one.
+void placePlayLights(ModuleBuilder& m, ClipBuilder& clip, Point start, Point pause, int from,
+                     int to);
 
 // One line of text in the character font, on an 85 % paper panel when `panel` is set.
 Surface textImage(const Fonts& fonts, const std::string& text, double size, bool panel);

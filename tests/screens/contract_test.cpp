@@ -161,6 +161,8 @@ const Case kCases[] = {
      [](ModuleData& m) { placed(m, "mc1").clip.params["family"] = "reading"; },
      "instance 'mc1' must be a segment_player of family 'recitation'"},
     // recitation screen
+    {"yinsong", Target::kRecitation,
+     [](ModuleData& m) { unplace(placed(m, "mc1").clip, "_playing"); }, "'_playing'"},
     {"yinsong", Target::kRoot, [](ModuleData& m) { unplace(root(m), "a2"); }, "'a2'"},
     {"yinsong", Target::kRoot, [](ModuleData& m) { rename(root(m), "mc2", "mc3"); }, "'mc2'"},
     {"yinsong", Target::kRoot, [](ModuleData& m) { m.sounds.erase("sd1"); }, "'sd1'"},
@@ -168,12 +170,14 @@ const Case kCases[] = {
     {"yinru", Target::kRoot, [](ModuleData& m) { root(m).params["variant"] = 4; },
      "'variant' out of range"},
     {"yinru", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_Pause"); }, "'_Pause'"},
+    {"yinru", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_playing"); }, "'_playing'"},
     {"yinru", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},
     {"ruwen", Target::kRoot, [](ModuleData& m) { m.sounds.erase("sd1"); }, "'sd1'"},
     {"ruwen", Target::kRoot, [](ModuleData& m) { root(m).frames = 1; }, "fewer than 2 frames"},
     // appreciation
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "a3"); }, "'a3'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_Start"); }, "'_Start'"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_paused"); }, "'_paused'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { m.sounds.erase("s2"); }, "'s2'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { placed(m, "panel").clip.frames = 3; },
      "'panel' needs frames 1 to 4"},

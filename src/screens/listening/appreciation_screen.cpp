@@ -9,7 +9,7 @@
 
 namespace shici::screens {
 
-AppreciationScreen::AppreciationScreen(Clip& clip) : Script(clip) {
+AppreciationScreen::AppreciationScreen(Clip& clip) : Script(clip), lights_(clip) {
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("sc", [this] { return std::string(sc ? "set" : "empty"); });
   exposeField("n", &n);
@@ -33,6 +33,15 @@ void AppreciationScreen::frame1() {
   wire(clip().instance("_Pause"), "zantingF", [this](const Click& c) { zantingF(c); });
   wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
   clip().instanceAs<Clip>("panel")->gotoAndStop(1);
+  module().onTick(this, "showState", [this] { showState(); });
+  showState();
+}
+
+void AppreciationScreen::showState() {
+  lights_.show(!isStart               ? PlayState::kIdle
+               : !isPlay              ? PlayState::kPaused
+               : sc && sc->sounding() ? PlayState::kPlaying
+                                      : PlayState::kIdle);
 }
 
 void AppreciationScreen::aFun(const Click& click) {
@@ -43,6 +52,7 @@ void AppreciationScreen::aFun(const Click& click) {
   sc = recording(n).start(0);
   // What is being heard: the chosen button selected, its text on the panel.
   clip().instanceAs<Clip>("panel")->gotoAndStop(n + 1);
+  showState();
 }
 
 // A recording that played to its end still counts as playing: Start then does nothing.
@@ -51,6 +61,7 @@ void AppreciationScreen::bofangF(const Click& click) {
     sc = recording(n).start(position);
     isPlay = true;
   }
+  showState();
 }
 
 void AppreciationScreen::zantingF(const Click& click) {
@@ -59,6 +70,7 @@ void AppreciationScreen::zantingF(const Click& click) {
     sc->stop();
     isPlay = false;
   }
+  showState();
 }
 
 // Silence on leaving comes from the unload of this module, not from here.
@@ -75,6 +87,7 @@ Sound& AppreciationScreen::recording(int k) const {
 void AppreciationScreen::contract(ContractCheck& check) {
   check.instance("a1").instance("a2").instance("a3");
   check.instance("_Start").instance("_Pause").instance("_back");
+  PlayLights::contract(check);
   if (const ClipSymbol* panel = placedClip(check, "panel"); panel && panel->frames < 4)
     check.fail("clip 'panel' needs frames 1 to 4");
   check.sound("s1").sound("s2").sound("s3");

@@ -9,6 +9,7 @@
 
 #include "runtime/script.h"
 #include "runtime/sound.h"
+#include "screens/play_lights.h"
 
 namespace shici {
 class ContractCheck;
@@ -39,6 +40,10 @@ class AppreciationScreen : public Script {
 
  private:
   Sound& recording(int k) const;
+  // 播放 lit while a recording sounds, 暂停 while one is paused; neither once it ended.
+  void showState();
+
+  PlayLights lights_;
 };
 
 }  // namespace shici::screens

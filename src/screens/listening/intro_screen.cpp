@@ -7,7 +7,8 @@
 
 namespace shici::screens {
 
-IntroScreen::IntroScreen(Clip& clip) : Script(clip), variant_(clip.params().value("variant", 1)) {
+IntroScreen::IntroScreen(Clip& clip)
+    : Script(clip), variant_(clip.params().value("variant", 1)), lights_(clip) {
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("ld", [this] { return std::string(ld ? "set" : "empty"); });
   exposeField("mc", [this] { return std::string(mc ? "set" : "empty"); });
@@ -25,6 +26,8 @@ void IntroScreen::init() {
   wire(clip().instance("_Start"), "bofangF", [this](const Click& c) { bofangF(c); });
   wire(clip().instance("_Pause"), "zantingF", [this](const Click& c) { zantingF(c); });
   wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
+  module().onTick(this, "showState", [this] { showState(); });
+  showState();
 }
 
 void IntroScreen::jiazai() {
@@ -70,6 +73,7 @@ void IntroScreen::bofangF(const Click& click) {
     traceFrame();
     isPlay = true;
   }
+  showState();
 }
 
 void IntroScreen::zantingF(const Click& click) {
@@ -83,11 +87,22 @@ void IntroScreen::zantingF(const Click& click) {
     traceFrame();
     isPlay = false;
   }
+  showState();
 }
 
 // The unload that follows ends the narration movie and its sound.
 void IntroScreen::backF(const Click& click) {
   module().dispatch("fanhui");
+}
+
+void IntroScreen::showState() {
+  PlayState state = PlayState::kIdle;
+  if (mc && mc->playing() && mc->currentFrame() < mc->totalFrames()) {
+    state = PlayState::kPlaying;
+  } else if (mc && mc->currentFrame() > 1 && mc->currentFrame() < mc->totalFrames()) {
+    state = PlayState::kPaused;
+  }
+  lights_.show(state);
 }
 
 void IntroScreen::traceFrame() {
@@ -97,6 +112,7 @@ void IntroScreen::traceFrame() {
 void IntroScreen::contract(ContractCheck& check) {
   check.intParam("variant", 1, 3);
   check.instance("_Start").instance("_Pause").instance("_back");
+  PlayLights::contract(check);
   singleFrame(check);
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/module.h"
 #include "runtime/script.h"
+#include "screens/play_lights.h"
 
 namespace shici {
 class ContractCheck;
@@ -37,8 +38,11 @@ class IntroScreen : public Script {
 
  private:
   void traceFrame();
+  // 播放 lit while the narration movie plays, 暂停 while it stands part way.
+  void showState();
 
   int variant_;
+  PlayLights lights_;
 };
 
 }  // namespace shici::screens

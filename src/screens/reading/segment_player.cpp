@@ -90,7 +90,7 @@ void checkBlocks(ContractCheck& check) {
 
 }  // namespace
 
-SegmentPlayer::SegmentPlayer(Clip& clip) : Script(clip) {
+SegmentPlayer::SegmentPlayer(Clip& clip) : Script(clip), lights_(clip) {
   const nlohmann::json& params = clip.params();
   reading_ = family(params) == "reading";
   if (auto it = params.find("cues"); it != params.end() && it->is_array()) {
@@ -111,11 +111,20 @@ SegmentPlayer::SegmentPlayer(Clip& clip) : Script(clip) {
     createBlocks();
   }
 
+  // After the clips have moved, so that it sees the frame the tick reached.
+  module().onTick(this, "showState", [this] { showState(); });
+
   exposeField("isgendu", &isgendu);
   exposeField("s1", [this] { return std::string(s1 ? "set" : "empty"); });
   exposeField("sc", [this] { return std::string(sc ? "set" : "empty"); });
   exposeField("i", &i);
   exposeField("n", &n);
+}
+
+void SegmentPlayer::showState() {
+  lights_.show(clip().playing()            ? PlayState::kPlaying
+               : clip().currentFrame() > 1 ? PlayState::kPaused
+                                           : PlayState::kIdle);
 }
 
 void SegmentPlayer::fontCheck() {
@@ -158,17 +167,20 @@ void SegmentPlayer::frame1() {
     wire(clip().instance("_chongbo"), "chongboF", [this](const Click& c) { chongboF(c); });
   }
   wire(clip().instance("_tishi"), "tishiF", [this](const Click& c) { tishiF(c); });
+  showState();
 }
 
 void SegmentPlayer::bofangF(const Click& click) {
   if (sc) sc->stop();
   isgendu = false;
   clip().play();
+  showState();
 }
 
 void SegmentPlayer::zantingF(const Click& click) {
   if (sc) sc->stop();
   clip().stop();
+  showState();
 }
 
 void SegmentPlayer::aFun(const Click& click) {
@@ -179,6 +191,7 @@ void SegmentPlayer::aFun(const Click& click) {
   n = numberAfterFirst(name);
   clip().gotoAndPlay("f" + std::to_string(n));
   if (!reading_) module().trace(name);
+  showState();
 }
 
 void SegmentPlayer::genduStop() {
@@ -188,12 +201,14 @@ void SegmentPlayer::genduStop() {
 void SegmentPlayer::chongboF(const Click& click) {
   if (sc) sc->stop();
   clip().gotoAndPlay(2);
+  showState();
 }
 
 void SegmentPlayer::tishiF(const Click& click) {
   if (sc) sc->stop();
   sc = s1->start(0);
   clip().stop();
+  showState();
 }
 
 void SegmentPlayer::contract(ContractCheck& check) {
@@ -209,6 +224,7 @@ void SegmentPlayer::contract(ContractCheck& check) {
   const int segments = static_cast<int>(cues.size());
 
   check.instance("_Start").instance("_Pause").instance("_tishi");
+  PlayLights::contract(check);
   if (reading) check.instance("_chongbo");
   for (int k = 1; k <= segments; ++k) check.instance(numbered("a", k));
 

@@ -12,6 +12,7 @@
 
 #include "runtime/script.h"
 #include "runtime/sound.h"
+#include "screens/play_lights.h"
 
 namespace shici {
 class ContractCheck;
@@ -49,11 +50,14 @@ class SegmentPlayer : public Script {
  private:
   void fontCheck();
   void createBlocks();
+  // 播放 lit while the clip plays, 暂停 while it stands past frame 1.
+  void showState();
 
   bool reading_ = false;  // the reading clip, rather than a recitation clip
   std::vector<int> cues_;
   int segments_ = 0;  // K
   bool fontsRegistered_ = false;
+  PlayLights lights_;
 };
 
 }  // namespace shici::screens
