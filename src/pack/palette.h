@@ -40,6 +40,9 @@ inline constexpr Colour kInk = Colour::hex(0x1E1E1E);
 inline constexpr Colour kPaleInk = Colour::hex(0x8C8C84);
 inline constexpr Colour kSealRed = Colour::hex(0xB8312F);
 inline constexpr Colour kCeladon = Colour::hex(0x7FA79B);
+// A control's outline: celadon deepened to stand 4:1 off paper (3:1 is the least a control's
+// edge may have against what lies beside it).
+inline constexpr Colour kOutline = Colour::hex(0x56716A);
 inline constexpr Colour kIndigo = Colour::hex(0x2F4B6E);
 inline constexpr Colour kGoldOchre = Colour::hex(0xC99A3C);
 // Dense seal paste: seal red pressed darker, so white characters on it keep 7:1 contrast.

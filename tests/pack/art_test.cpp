@@ -195,8 +195,8 @@ TEST_F(ArtTest, ButtonLooksDiffer) {
   const Surface down = sealButton(Icon::kPlay, ButtonLook::kDown);
   EXPECT_FALSE(samePixels(up, over));
   EXPECT_FALSE(samePixels(up, down));
-  // The over look's ring is seal red at the rim.
-  const Rgba rim = at(over, 90, 4);
+  // The over look's ring is seal red, just inside the rim.
+  const Rgba rim = at(over, 90, 11);
   EXPECT_GT(rim.r, rim.g + 0.3);
   EXPECT_FALSE(samePixels(up, sealButton(Icon::kPause, ButtonLook::kUp)));
 }

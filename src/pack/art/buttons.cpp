@@ -60,8 +60,18 @@ void drawSeal(cairo_t* cr, Icon icon, ButtonLook look, double cx, double cy, dou
   cairo_set_line_width(cr, std::max(1.0, r * 0.025));
   setColour(cr, kInk.withAlpha(0.35));
   cairo_stroke(cr);
+  // The rim, dark enough to stand 3:1 off paper; the hover ring over a paper halo, since
+  // seal red on celadon would not.
+  wobblyCircle(cr, cx, cy, r, seed, r * 0.025);
+  cairo_set_line_width(cr, 2);
+  setColour(cr, kOutline);
+  cairo_stroke(cr);
   if (st.ring) {
-    cairo_arc(cr, cx, cy, r - 2, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r - 8, 0, 2 * kPi);
+    cairo_set_line_width(cr, 16);
+    setColour(cr, kPaper);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r - 8, 0, 2 * kPi);
     cairo_set_line_width(cr, 4);
     setColour(cr, kSealRed);
     cairo_stroke(cr);
@@ -106,8 +116,8 @@ Surface activityButton(const Fonts& fonts, Icon icon, const std::string& label, 
   roundedRect(cr, (diameter - tagW) / 2, tagY, tagW, h - tagY - 2, size * 0.3);
   setColour(cr, look == ButtonLook::kDown ? kPaper.mix(kInk, 0.06) : kPaper.withAlpha(0.92));
   cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, look == ButtonLook::kOver ? 3 : 1.5);
-  setColour(cr, look == ButtonLook::kOver ? kSealRed : kCeladon.mix(kInk, 0.2));
+  cairo_set_line_width(cr, look == ButtonLook::kOver ? 3 : 2);
+  setColour(cr, look == ButtonLook::kOver ? kSealRed : kOutline);
   cairo_stroke(cr);
   const double fs = fitSize(fonts, label, size, tagW - size * 0.6);
   drawText(cr, fonts, label, diameter / 2.0, tagY + (h - tagY) / 2 + fs * 0.36, fs, kInk,
@@ -132,7 +142,9 @@ Surface labelledButton(const Fonts& fonts, Icon icon, const std::string& label, 
   setColour(cr, st.fill);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, st.ring ? 4 : 2.5);
-  setColour(cr, st.ring ? kSealRed : kCeladon.mix(kInk, look == ButtonLook::kDown ? 0.3 : 0.1));
+  setColour(cr, st.ring                     ? kSealRed
+                : look == ButtonLook::kDown ? kCeladon.mix(kInk, 0.5)
+                                            : kOutline);
   cairo_stroke(cr);
   const double innerW = width - 2 * m - 2 * r, innerH = height - 2 * m - 2;
   const double top = m + dy;

@@ -23,6 +23,7 @@ using palette::kInk;
 using palette::kLamp;
 using palette::kMoonlight;
 using palette::kNightSky;
+using palette::kOutline;
 using palette::kPaleInk;
 using palette::kPaper;
 using palette::kSealPaste;

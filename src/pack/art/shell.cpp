@@ -146,7 +146,7 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
   setColour(cr, st.fill);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, st.ring ? 4 : 2);
-  setColour(cr, st.ring ? kSealRed : kCeladon.mix(kInk, 0.15));
+  setColour(cr, st.ring ? kSealRed : kOutline);
   cairo_stroke(cr);
   // The poem's own emblem in the lower right corner, clear of the title and the poet.
   // A lesson with a painting of its own carries the painting's emblem; the others the
