@@ -162,7 +162,9 @@ void buildZhengdu(const LessonInput& in) {
   // A soft band behind the line being read moves with the reading.
   for (int k = 1; k <= K; ++k) {
     const Rect& r = lines[k - 1];
-    auto band = highlightBand(static_cast<int>(r.w + 40), static_cast<int>(r.h + 8));
+    // 16 px taller than the line, so that its underline keeps 6 px and more clear of the
+    // characters' ink.
+    auto band = highlightBand(static_cast<int>(r.w + 40), static_cast<int>(r.h + 24));
     std::string id = m.bitmap("band" + std::to_string(k), band.get());
     reading.put(id, r.x - 20, r.y - 4, t.labels[k - 1], markedUntil(t, k));
   }
