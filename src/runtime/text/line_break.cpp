@@ -166,6 +166,8 @@ class Lines {
     r = trimmed(r);
     return r.begin == r.end;
   }
+  // The mean width of a character: the scale of what a break's cost weighs against.
+  double em() const { return letters_.back() > 0 ? prefix_.back() / letters_.back() : 1.0; }
   // What breaking before unit i costs.
   int penalty(std::size_t i) const { return i == 0 ? 0 : units_[i].penalty; }
   std::u32string text(Range r) const {
@@ -196,19 +198,26 @@ std::vector<Range> fill(const Lines& lines, double maxWidth) {
   return out;
 }
 
-// `count` lines with as few lone characters as can be, then breaks as cheap as can be, then
-// in filled lines the upper lines as full as they go, in balanced ones the widest as narrow
-// as it can be; empty when no such breaking fits.
+// `count` lines with as few lone characters as can be, then as few breaks inside words as
+// can be, then the best by the measure: in filled lines the upper lines as full as they go,
+// in balanced ones the widest as narrow as it can be; a break beside a one-character word
+// costs as much as an em of width (balanced) or two ems of room on a line (filled). Empty
+// when no such breaking fits.
 std::vector<Range> arrange(const Lines& lines, std::size_t count, double maxWidth, LineFill mode) {
+  const double em = lines.em();
   struct Cost {
-    int lone = 0;  // lines holding a single character
-    int penalty = 0;
-    double measure = 0;  // filled: the room left on the upper lines; balanced: the widest
-    bool operator<(const Cost& o) const {
-      if (lone != o.lone) return lone < o.lone;
-      if (penalty != o.penalty) return penalty < o.penalty;
-      return measure < o.measure - 1e-9;
-    }
+    int lone = 0;                 // lines holding a single character
+    int inside = 0;               // breaks inside a word
+    int beside = 0;               // breaks beside a one-character word
+    double widest = 0, room = 0;  // room: the sum of the squares of the upper lines' room
+  };
+  auto score = [&](const Cost& c) {
+    return mode == LineFill::kBalanced ? c.widest + c.beside * em : c.room + c.beside * 4 * em * em;
+  };
+  auto better = [&](const Cost& a, const Cost& b) {
+    if (a.lone != b.lone) return a.lone < b.lone;
+    if (a.inside != b.inside) return a.inside < b.inside;
+    return score(a) < score(b) - 1e-9;
   };
   const std::size_t n = lines.size();
   // best[j][i]: the best breaking of units [0, i) into j lines; from[j][i] where its last
@@ -226,13 +235,18 @@ std::vector<Range> arrange(const Lines& lines, std::size_t count, double maxWidt
         Range t = lines.trimmed(r);
         double w = lines.width(r);
         if (w > maxWidth && t.end - t.begin > 1) continue;
-        const Cost& before = *best[j - 1][k];
-        Cost c{before.lone + (lines.letters(r) <= 1 ? 1 : 0), before.penalty + lines.penalty(k),
-               mode == LineFill::kBalanced ? std::max(before.measure, w)
-               : j < count                 ? before.measure + std::max(0.0, maxWidth - w)
-                                           : before.measure};
+        Cost c = *best[j - 1][k];
+        const int penalty = lines.penalty(k);
+        c.lone += lines.letters(r) <= 1 ? 1 : 0;
+        if (penalty >= kInsideWord) {
+          ++c.inside;
+        } else {
+          c.beside += penalty;
+        }
+        c.widest = std::max(c.widest, w);
+        if (j < count) c.room += std::max(0.0, maxWidth - w) * std::max(0.0, maxWidth - w);
         // On a tie the later break wins: the upper line the longer, as a reader expects.
-        if (!best[j][i] || !(*best[j][i] < c)) best[j][i] = c, from[j][i] = k;
+        if (!best[j][i] || !better(*best[j][i], c)) best[j][i] = c, from[j][i] = k;
       }
     }
   }

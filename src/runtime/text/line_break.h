@@ -9,8 +9,8 @@
 //   character after it;
 // - no line of several holds a single character alone: the lines are rebalanced instead;
 // - given the text's words, a line breaks between words, never inside one, unless the word
-//   alone is wider than the line; and of the breaks between words it takes those beside a
-//   one-character word (被 | 任命, 园 | 子 | 里) only when it must.
+//   alone is wider than the line; and it shuns the breaks beside a one-character word
+//   (被 | 任命, 园 | 子 | 里), at the price of an em of evenness each.
 // Widths and words come from the caller, so that the same rules serve any font, any
 // drawing and any dictionary.
 
