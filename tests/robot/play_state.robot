@@ -1,6 +1,6 @@
 # The play controls show what the recording does: 播放 lit while it plays, 暂停 lit while it
-# is paused part way, neither before it starts or once it has ended. Lesson 3's reading
-# (486 frames), its recitation, its introduction and lesson 4's appreciation.
+# is paused part way, neither before it starts or once it has ended. Lesson 3's reading,
+# recitation and introduction, and lesson 4's appreciation.
 wait 2000
 click main/a3
 wait 6000
@@ -17,14 +17,13 @@ frame zhengdu/reading/_playing
 frame zhengdu/reading/_paused
 click zhengdu/reading/_Start
 tick 400
-frame zhengdu/reading
 frame zhengdu/reading/_playing
 frame zhengdu/reading/_paused
 # A line alone plays, then the clip rests on frame 1 again.
 click zhengdu/reading/a4
 frame zhengdu/reading/_playing
 tick 200
-frame zhengdu/reading
+field zhengdu/reading isgendu
 frame zhengdu/reading/_playing
 frame zhengdu/reading/_paused
 click zhengdu/_back
