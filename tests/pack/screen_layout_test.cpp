@@ -169,7 +169,8 @@ TEST_F(ScreensOverPaintings, AMotifUnderTheInterfaceOrOutOfFrameIsRefused) {
       {"caidan", {1900, 100, 1950, 150}, "outside the painting"},
       {"ruwen", {200, 180, 260, 220}, "under the title"},
       {"ruwen", {700, 960, 760, 990}, "under the sentence"},
-      {"ruwen", {1560, 900, 1600, 940}, "under the yinru/control-开始"},
+      // The 开始 control, whose lit look lies beneath it and is met first.
+      {"ruwen", {1560, 900, 1600, 940}, "under the yinru/lit-playing"},
       // In frame at first, pushed off the right edge by the slow push-in.
       {"ruwen", {1850, 300, 1910, 360}, "leaves the stage"},
       {"yinsong", {1000, 960, 1100, 1000}, "under the recitation-a/caption"},
