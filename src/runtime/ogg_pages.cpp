@@ -77,7 +77,7 @@ bool walkOggPages(std::span<const std::uint8_t> bytes, std::vector<OggPage>* pag
     if (pages) pages->push_back({at, size, p[5]});
     at += size;
   }
-  if (!(lastFlags & 0x04)) {
+  if (!(lastFlags & kOggLastPage)) {
     setError(error, "truncated Ogg stream (no end-of-stream page)");
     return false;
   }

@@ -12,8 +12,10 @@ namespace shici {
 
 struct OggPage {
   std::size_t offset, size;
-  std::uint8_t flags;  // 0x04: the last page of the stream
+  std::uint8_t flags;  // kOggFirstPage, kOggLastPage
 };
+inline constexpr std::uint8_t kOggFirstPage = 0x02;  // the first page of a logical stream
+inline constexpr std::uint8_t kOggLastPage = 0x04;   // its last
 
 // The checksum of `size` bytes of a page, with its checksum field counted as zero.
 std::uint32_t oggPageChecksum(const std::uint8_t* page, std::size_t size);

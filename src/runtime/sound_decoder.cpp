@@ -1,6 +1,8 @@
 #include "runtime/sound_decoder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -11,6 +13,7 @@
 #include "runtime/resampler.h"
 #include "runtime/sndfile_memory.h"
 #include "runtime/sound_stream.h"
+#include "runtime/vorbis_packets.h"
 
 namespace shici {
 namespace {
@@ -50,9 +53,23 @@ bool checkWav(std::span<const std::uint8_t> bytes, std::string* error) {
   return false;
 }
 
+// One logical stream: a chain (or a multiplexed file) may change its channels or its rate
+// from one stream to the next, which no decoder here follows.
+bool checkOgg(std::span<const std::uint8_t> bytes, std::string* error) {
+  std::vector<OggPage> pages;
+  if (!walkOggPages(bytes, &pages, error)) return false;
+  const auto streams = std::count_if(pages.begin(), pages.end(),
+                                     [](const OggPage& p) { return p.flags & kOggFirstPage; });
+  if (streams > 1) {
+    setError(error, "Ogg file of " + std::to_string(streams) +
+                        " chained or multiplexed streams (one is supported)");
+    return false;
+  }
+  return checkVorbisPackets(bytes, pages, error);
+}
+
 bool checkContainer(std::span<const std::uint8_t> bytes, std::string* error) {
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-    return walkOggPages(bytes, nullptr, error);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return checkOgg(bytes, error);
   if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
       std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
     return checkWav(bytes, error);
@@ -130,6 +147,11 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes,
     if (got <= 0) break;
     const std::size_t at = samples.size();
     samples.resize(at + std::size_t(got) * channels);
+    if (std::size_t bad = damagedSample(chunk.data(), std::size_t(got) * info.channels);
+        bad != SIZE_MAX) {
+      setError(error, damagedAt(at / channels + bad / info.channels, info.samplerate));
+      return nullptr;
+    }
     toMixerChannels(chunk.data(), std::size_t(got), info.channels, samples.data() + at);
     if (samples.size() / channels > maxFrames) return tooLong();
   }
@@ -160,6 +182,18 @@ std::shared_ptr<const SoundData> guarded(std::span<const std::uint8_t> bytes,
 }
 
 }  // namespace
+
+std::size_t damagedSample(const float* samples, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!(std::abs(samples[i]) <= kDamagedLevel)) return i;  // also NaN
+  return SIZE_MAX;
+}
+
+std::string damagedAt(std::size_t frame, int rate) {
+  char at[32];
+  std::snprintf(at, sizeof at, "%.2f", double(frame) / rate);
+  return std::string("damaged sound data at ") + at + " s (samples far past full scale)";
+}
 
 // More than two channels fold into two: even-numbered ones left, odd right, averaged, so
 // that a centre channel (where speech sits in surround layouts) is kept and nothing clips.

@@ -26,6 +26,13 @@ std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<s
 // Writes `frames` frames of `channels` interleaved channels as the mixer takes them: mono
 // stays mono, anything wider folds to stereo.
 void toMixerChannels(const float* in, std::size_t frames, int channels, float* out);
+// Decoded samples this far past full scale (or not numbers) come from damaged data that
+// the container's checksums did not catch: nothing recorded reaches them.
+inline constexpr float kDamagedLevel = 2.0f;
+// The index of the first such sample among `count`, or SIZE_MAX.
+std::size_t damagedSample(const float* samples, std::size_t count);
+// "damaged sound data at 4.21 s (...)", for frame `frame` at `rate`.
+std::string damagedAt(std::size_t frame, int rate);
 // Reads and decodes a WAV or Ogg Vorbis source file (for the content compiler).
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error);
 

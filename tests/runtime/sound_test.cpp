@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "runtime/audio.h"
 #include "pack/ogg_encoder.h"
+#include "runtime/audio.h"
 #include "runtime/sound.h"
 #include "runtime/sound_decoder.h"
+#include "support/ogg_damage.h"
 
 namespace shici {
 namespace {
@@ -49,6 +51,20 @@ std::vector<std::uint8_t> wav(int rate, int channels, const std::vector<std::int
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   u32(declaredDataBytes ? declaredDataBytes : dataBytes);
   for (std::int16_t s : samples) u16(std::uint16_t(s));
+  return out;
+}
+
+// A mono 32-bit float WAV at 48 kHz: its samples may stand anywhere, as damage leaves them.
+std::vector<std::uint8_t> floatWav(const std::vector<float>& samples) {
+  std::vector<std::uint8_t> out = wav(48000, 1, std::vector<std::int16_t>(samples.size() * 2));
+  auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + i] = std::uint8_t(v >> (8 * i));
+  };
+  put(20, 3, 2);          // IEEE float
+  put(28, 48000 * 4, 4);  // bytes a second
+  put(32, 4, 2);          // bytes a frame
+  put(34, 32, 2);         // bits a sample
+  std::memcpy(out.data() + 44, samples.data(), samples.size() * sizeof(float));
   return out;
 }
 
@@ -321,8 +337,17 @@ TEST(SoundCodecTest, RefusesBrokenAssetsWithAReason) {
   std::vector<std::uint8_t> noise(4000);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 7919 >> 3);
   std::vector<std::int16_t> samples(1000, 100);
+  auto longer = encoded(*sine(3000));
+  auto scrambled = longer;
+  scrambleOgg(scrambled, 0.5, false);
+  std::vector<float> loud(4800, 0.25f);
+  loud[2400] = 40.0f;
 
   const BadAsset cases[] = {
+      {"packets scrambled, checksums made right", scrambled, "damaged Vorbis audio"},
+      {"two chained streams", chainOgg(longer, ogg), "chained"},
+      {"a sample far past full scale", floatWav(loud), "damaged sound data at 0.05 s"},
+      {"a comment header of 100 KiB", oggWithComment(100u << 10), "comment header"},
       {"empty", {}, "empty"},
       {"noise", noise, "unreadable"},
       {"truncated ogg", halfOgg, "truncated"},
@@ -335,6 +360,14 @@ TEST(SoundCodecTest, RefusesBrokenAssetsWithAReason) {
     EXPECT_FALSE(decodeSound(c.bytes, &error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
+}
+
+// What the checks for damage must let through: tags of a usual size, a sound at full scale.
+TEST(SoundCodecTest, TakesTagsAndFullScale) {
+  std::string error;
+  EXPECT_TRUE(decodeSound(oggWithComment(4000), &error)) << error;
+  EXPECT_TRUE(decodeSound(floatWav(std::vector<float>(4800, 1.0f)), &error)) << error;
+  EXPECT_TRUE(decodeSound(encoded(*sine(3000, 440, 1.0)), &error)) << error;
 }
 
 TEST(SoundCodecTest, ReadSoundFileNamesTheFile) {
