@@ -1,6 +1,8 @@
 #include "runtime/audio.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "runtime/mixer.h"
 
@@ -14,7 +16,7 @@ std::shared_ptr<Playback> startOn(const std::weak_ptr<Mixer>& mixer,
                                   const std::string& moduleName, const std::string& soundName,
                                   double ms) {
   if (auto m = mixer.lock()) return m->start(data, owner, moduleName, soundName, ms);
-  return Mixer::create()->start(data, owner, moduleName, soundName, ms);
+  return Mixer::create(/*inlineDecoding=*/true)->start(data, owner, moduleName, soundName, ms);
 }
 
 class LibrarySound final : public Sound {
@@ -39,8 +41,9 @@ class LibrarySound final : public Sound {
   std::string moduleName_, soundName_;
 };
 
-// The frames lead: the sound is moved to the clip's frame whenever it has drifted by more
-// than a frame, and left alone otherwise so that it plays on without clicks.
+// A clip's sound. A start or a jump of the frames moves the sound to where they stand;
+// while it plays, the frames follow it (paced()), so they stay within a frame of it and the
+// sound is never moved to catch them up.
 class ClipSound final : public TimelineSound {
  public:
   ClipSound(std::weak_ptr<Mixer> mixer, std::shared_ptr<const SoundData> data, OwnerId owner,
@@ -60,18 +63,27 @@ class ClipSound final : public TimelineSound {
       return;
     }
     const double expected = (frame - startFrame_) * frameMs_;
-    const double duration = data_->durationMs();
+    const int last = std::exchange(lastFrame_, frame);
     if (playback_) {
-      const double position = playback_->position();
-      // Played out by itself near where the frames are: nothing to do, the frames run on.
-      bool live = playback_->sounding() || position >= duration;
       // A little slack over one frame absorbs rounding of the frame and sample clocks.
-      if (live && std::abs(position - expected) <= frameMs_ + 1e-6) return;
+      if (playback_->sounding() && std::abs(playback_->position() - expected) <= frameMs_ + 1e-6)
+        return;
+      // Ended by itself (played out, or cut short by damaged data): frames that run on
+      // leave it so; a jump back starts it again.
+      if (!playback_->sounding() && frame >= last) return;
       playback_->stop();
       playback_.reset();
     }
-    if (expected < duration)
+    if (expected < data_->durationMs())
       playback_ = startOn(mixer_, data_, owner_, moduleName_, clipName_, expected);
+  }
+
+  int paced(int current) const override {
+    if (!playback_ || !playback_->sounding() || current < startFrame_) return current + 1;
+    // The frame whose time the sound has entered: the picture leads by less than a frame.
+    const double reached = playback_->position() / frameMs_;
+    const int frame = startFrame_ + int(std::ceil(reached - 1e-6));
+    return std::clamp(frame, current, current + kMostFramesATick);
   }
 
   void stop() override {
@@ -80,19 +92,25 @@ class ClipSound final : public TimelineSound {
   }
 
  private:
+  // After a stall the frames catch up over several ticks, each running its actions.
+  static constexpr int kMostFramesATick = 12;
+
   std::weak_ptr<Mixer> mixer_;
   std::shared_ptr<const SoundData> data_;
   OwnerId owner_;
   std::string moduleName_, clipName_;
   int startFrame_;
   double frameMs_;
+  int lastFrame_ = 0;
   std::shared_ptr<Playback> playback_;
 };
 
 class MixerEngine final : public AudioEngine {
  public:
   MixerEngine(std::shared_ptr<Mixer> mixer, std::unique_ptr<MixerDriver> driver)
-      : mixer_(std::move(mixer)), driver_(std::move(driver)) {}
+      : mixer_(std::move(mixer)), driver_(std::move(driver)) {
+    if (!driver_) heard_.resize(kMixBlockFrames * 2);
+  }
   // The driver feeds the mixer from another thread; it stops first.
   ~MixerEngine() override { driver_.reset(); }
 
@@ -101,9 +119,12 @@ class MixerEngine final : public AudioEngine {
     // Whole frames from the running total, so that 41.666... ms ticks never drift.
     clockMs_ += ms;
     auto target = static_cast<std::uint64_t>(std::llround(clockMs_ * SoundData::kRate / 1000.0));
-    if (target > clockFrames_) {
-      mixer_->consume(static_cast<std::size_t>(target - clockFrames_));
-      clockFrames_ = target;
+    // Mixed as a device would take it, so that what plays is decoded and checked, and
+    // thrown away.
+    for (; clockFrames_ < target;) {
+      const auto n = std::size_t(std::min<std::uint64_t>(kMixBlockFrames, target - clockFrames_));
+      mixer_->mix(heard_.data(), n);
+      clockFrames_ += n;
     }
   }
 
@@ -123,6 +144,9 @@ class MixerEngine final : public AudioEngine {
 
   void stopOwner(OwnerId owner) override { mixer_->stopOwner(owner); }
   void deliverCompletions() override { mixer_->deliverCompletions(); }
+  void setFaultSink(std::function<void(const SoundFault&)> sink) override {
+    mixer_->setFaultSink(std::move(sink));
+  }
   std::vector<std::string> soundingLines() const override { return mixer_->soundingLines(); }
   void deviceChanged() override {
     if (driver_) driver_->deviceChanged();
@@ -135,12 +159,17 @@ class MixerEngine final : public AudioEngine {
     if (driver_) driver_->wake();
   }
   void setPaused(bool paused) override { mixer_->setPaused(paused); }
+  bool letGo(double boundMs) override {
+    if (!driver_ || !(boundMs >= 0)) return true;
+    return driver_->letGo(std::chrono::milliseconds(std::llround(std::min(boundMs, 60'000.0))));
+  }
 
  private:
   std::shared_ptr<Mixer> mixer_;
   std::unique_ptr<MixerDriver> driver_;
   double clockMs_ = 0;
   std::uint64_t clockFrames_ = 0;
+  std::vector<float> heard_;  // the virtual clock's output
 };
 
 }  // namespace
@@ -151,7 +180,7 @@ std::unique_ptr<AudioEngine> makeMixerEngine(std::shared_ptr<Mixer> mixer,
 }
 
 std::unique_ptr<AudioEngine> AudioEngine::createVirtual() {
-  return makeMixerEngine(Mixer::create(), nullptr);
+  return makeMixerEngine(Mixer::create(/*inlineDecoding=*/true), nullptr);
 }
 
 }  // namespace shici

@@ -5,6 +5,7 @@
 // and stop can silence a module's sounds, and the robot can list what is sounding.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +16,31 @@ namespace shici {
 
 using OwnerId = std::uint64_t;  // a module's id; never reused within a run
 
-// Sound tied to a clip's frames: while the clip plays, the sound plays from the position
-// that its current frame stands for; the frames lead and the sound follows.
+// What went wrong with a module's sound, for the stage to tell or act on.
+struct SoundFault {
+  enum class Kind { kDamagedData, kWatcherFailed };
+  Kind kind;
+  OwnerId owner;
+  std::string sound;  // its name in the module
+  std::string what;   // the reason, or the watcher's exception
+};
+
+// Sound tied to a clip's frames. A clip that starts playing, or is sent to a frame, starts
+// the sound from the position that frame stands for; while it plays on, the frames follow
+// the sound's clock (paced()), so that an output clock a little fast or slow, or a device
+// that takes a moment to start, moves the picture by a frame now and then and never makes
+// the sound jump.
 class TimelineSound {
  public:
   virtual ~TimelineSound() = default;
   // Called by the clip after every frame change, play and stop. `frame` is the clip's
   // current frame, `startFrame` the frame at which the sound begins.
   virtual void sync(int frame, bool playing) = 0;
+  // At a tick that would move the clip from `current` to `current + 1`: the frame the
+  // sound has reached, which the clip moves to (passing through the frames between), or
+  // `current` while the sound has not reached the next one. `current + 1` when no sound
+  // plays.
+  virtual int paced(int current) const = 0;
   virtual void stop() = 0;
 };
 
@@ -52,6 +70,8 @@ class AudioEngine {
 
   // Main thread, between ticks: runs the watchers of playbacks that reached their end.
   virtual void deliverCompletions() = 0;
+  // Main thread: where faults of sounds go (from deliverCompletions()).
+  virtual void setFaultSink(std::function<void(const SoundFault&)> sink) = 0;
 
   // "sound MODULE SOUND MS" for each playback that is sounding, sorted.
   virtual std::vector<std::string> soundingLines() const = 0;
@@ -70,6 +90,10 @@ class AudioEngine {
   // Main thread: paused, nothing is heard and no playback moves on until resumed; sounds
   // may still start, and wait.
   virtual void setPaused(bool paused) {}
+  // Main thread, at the end: lets the output go, waiting at most `boundMs` for the device.
+  // False when the device did not let go: its sound server hangs, and the process should
+  // end without shutting the sound system down.
+  virtual bool letGo(double boundMs) { return true; }
 };
 
 }  // namespace shici

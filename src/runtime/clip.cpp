@@ -155,7 +155,16 @@ void Clip::tick() {
     stop();
     return;
   }
-  showFrame(frame_ >= total ? 1 : frame_ + 1);
+  if (frame_ >= total || !sound_) {
+    showFrame(frame_ >= total ? 1 : frame_ + 1);
+    return;
+  }
+  // The frames follow the sound: they wait for it, or pass through what it has played.
+  const int to = std::min(sound_->paced(frame_), total);
+  for (int f = frame_ + 1; f <= to; ++f) {
+    showFrame(f);
+    if (!playing_ || ended_ || frame_ != f) return;  // an action stopped or sent it elsewhere
+  }
 }
 
 void Clip::end() {

@@ -13,7 +13,8 @@ namespace shici {
 // a handle stays valid (and its position stays put) after the mixer has let it go.
 class Voice final : public Playback {
  public:
-  enum class State : std::uint8_t { kPlaying, kEnded, kStopped };
+  // kFailed: ended early where its data turned out damaged; it completes like an end.
+  enum class State : std::uint8_t { kPlaying, kEnded, kStopped, kFailed };
 
   Voice(std::weak_ptr<Mixer> mixer, std::shared_ptr<const SoundData> data, OwnerId owner,
         std::string moduleName, std::string soundName, double ms)
@@ -67,7 +68,7 @@ class Voice final : public Playback {
 
   std::weak_ptr<Mixer> mixer_;
   const std::shared_ptr<const SoundData> data;
-  std::shared_ptr<SoundStream> stream;  // a long sound's decoding, set once made
+  std::shared_ptr<SoundStream> stream;  // a long sound's decoding, until the mixer lets go
   const OwnerId owner;
   const std::string moduleName, soundName;
   double startMs = 0;
@@ -85,10 +86,11 @@ class Voice final : public Playback {
 // The most frames the output side takes of a long sound at once.
 constexpr std::size_t kStreamedFrames = 4096;
 
-Mixer::Mixer() : streamed_(kStreamedFrames * 2) {}
+Mixer::Mixer(bool inlineDecoding)
+    : inlineDecoding_(inlineDecoding), streamed_(kStreamedFrames * 2) {}
 
-std::shared_ptr<Mixer> Mixer::create() {
-  return std::shared_ptr<Mixer>(new Mixer());
+std::shared_ptr<Mixer> Mixer::create(bool inlineDecoding) {
+  return std::shared_ptr<Mixer>(new Mixer(inlineDecoding));
 }
 
 Mixer::~Mixer() {
@@ -100,7 +102,23 @@ Mixer::~Mixer() {
   for (auto& v : voices) {
     Voice::State playing = Voice::State::kPlaying;
     v->state.compare_exchange_strong(playing, Voice::State::kStopped);
+    v->stream.reset();  // before the decoder thread ends
   }
+}
+
+// The output side no longer sees it: its decoding goes (the handle may live on in module
+// code), and the decoder thread may end.
+void Mixer::finish(Voice& voice) {
+  if (!voice.stream) return;
+  if (voice.state.load() == Voice::State::kFailed &&
+      toldDamaged_.emplace(voice.owner, voice.soundName).second)
+    tell({SoundFault::Kind::kDamagedData, voice.owner, voice.soundName, voice.stream->failure()});
+  voice.stream.reset();
+  if (streamer_) streamer_->released();
+}
+
+void Mixer::tell(const SoundFault& fault) {
+  if (faultSink_) faultSink_(fault);
 }
 
 std::shared_ptr<Playback> Mixer::start(std::shared_ptr<const SoundData> data, OwnerId owner,
@@ -109,7 +127,7 @@ std::shared_ptr<Playback> Mixer::start(std::shared_ptr<const SoundData> data, Ow
   auto voice = std::make_shared<Voice>(weak_from_this(),
                                        data ? std::move(data) : std::make_shared<const SoundData>(),
                                        owner, std::move(moduleName), std::move(soundName), ms);
-  if (voice->stream) {
+  if (voice->stream && !inlineDecoding_) {
     if (!streamer_) streamer_ = std::make_unique<Streamer>();
     streamer_->add(voice->stream);
   }
@@ -157,16 +175,29 @@ void Mixer::deliverCompletions() {
     finished.assign(std::make_move_iterator(keep), std::make_move_iterator(voices_.end()));
     voices_.erase(keep, voices_.end());
   }
-  for (auto& v : finished)
-    if (v->state.load() == Voice::State::kEnded && !v->told) delivering_.push_back(v);
-  // Watchers run unlocked: they start and stop sounds.
+  for (auto& v : finished) {
+    const auto state = v->state.load();
+    if ((state == Voice::State::kEnded || state == Voice::State::kFailed) && !v->told)
+      delivering_.push_back(v);
+  }
+  for (auto& v : finished) finish(*v);
+  finished.clear();
+  // Watchers run unlocked: they start and stop sounds. One that throws leaves the others
+  // to run, and later completions to come.
   for (std::size_t i = 0; i < delivering_.size(); ++i) {
     Voice& v = *delivering_[i];
     if (v.told) continue;
     v.told = true;
     auto fn = std::move(v.watcher);
     v.watcher = nullptr;
-    if (fn) fn();
+    if (!fn) continue;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      tell({SoundFault::Kind::kWatcherFailed, v.owner, v.soundName, e.what()});
+    } catch (...) {
+      tell({SoundFault::Kind::kWatcherFailed, v.owner, v.soundName, "unknown exception"});
+    }
   }
   delivering_.clear();
 }
@@ -201,12 +232,15 @@ void Mixer::run(std::size_t frames, Render render) {
   if (paused_) return;
   for (const auto& v : voices_) {
     if (v->state.load(std::memory_order_relaxed) != Voice::State::kPlaying) continue;
-    const std::size_t total = v->data->frames();
+    const std::size_t length = v->data->frames();
+    const std::size_t total = v->stream ? std::min(length, v->stream->stopsAt()) : length;
     const std::size_t at = v->startFrame + v->consumed.load(std::memory_order_relaxed);
     const std::size_t n = at < total ? std::min(frames, total - at) : 0;
     render(*v, at, n);
     v->consumed.store(v->consumed.load(std::memory_order_relaxed) + n, std::memory_order_release);
-    if (at + n >= total) v->state.store(Voice::State::kEnded, std::memory_order_release);
+    if (at + n >= total)
+      v->state.store(total < length ? Voice::State::kFailed : Voice::State::kEnded,
+                     std::memory_order_release);
   }
 }
 
@@ -220,6 +254,7 @@ void Mixer::mix(float* out, std::size_t frames) {
       const float* in = v.data->samples.data() + (at + done) * channels;
       if (v.stream) {
         count = std::min(count, kStreamedFrames);
+        if (inlineDecoding_) v.stream->decodeNow(at + done, count);
         std::size_t ready = v.stream->take(at + done, streamed_.data(), count);
         std::fill(streamed_.begin() + std::ptrdiff_t(ready * channels),
                   streamed_.begin() + std::ptrdiff_t(count * channels), 0.0f);

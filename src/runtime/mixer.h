@@ -8,10 +8,12 @@
 // moves positions: a position is what the output has taken. A short mutex joins the two
 // sides; the output side never allocates, frees or decodes under it.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,10 @@ class Voice;
 
 class Mixer : public std::enable_shared_from_this<Mixer> {
  public:
-  static std::shared_ptr<Mixer> create();
+  // `inlineDecoding`: the output side decodes long sounds itself, as the virtual clock does
+  // on the main thread, so that every frame is heard and no decoder thread runs. Otherwise
+  // a decoder thread keeps them ahead of the output.
+  static std::shared_ptr<Mixer> create(bool inlineDecoding = false);
   ~Mixer();  // playbacks still sounding stop where they stand
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -41,11 +46,17 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
                                   std::string moduleName, std::string soundName, double ms);
   // Silences the owner's playbacks before the next block and forgets their watchers.
   void stopOwner(OwnerId owner);
-  // Runs the watchers of playbacks that played to their end, each once.
+  // Runs the watchers of playbacks that played to their end, each once. A long sound whose
+  // data turned out damaged ends where it did, is told to the fault sink once for its
+  // owner and name, and completes. A watcher that throws is told there too, and the others
+  // still run.
   void deliverCompletions();
+  void setFaultSink(std::function<void(const SoundFault&)> sink) { faultSink_ = std::move(sink); }
   // "sound MODULE SOUND MS" for each sounding playback, sorted.
   std::vector<std::string> soundingLines() const;
   std::size_t soundingCount() const;
+  // Whether a decoder thread runs now (it ends when no long sound plays).
+  bool decoding() const { return streamer_ && streamer_->running(); }
   // No playback sounds and none waits for its completion to be delivered.
   bool idle() const;
   // Called at the start of every start(), before the playback exists: an output that has
@@ -62,13 +73,18 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
 
  private:
   friend class Voice;
-  Mixer();
+  explicit Mixer(bool inlineDecoding);
   void stop(Voice& voice);
   template <class Render>
   void run(std::size_t frames, Render render);
+  void finish(Voice& voice);  // main thread: a voice the mixer has let go of
+  void tell(const SoundFault& fault);
 
-  std::unique_ptr<Streamer> streamer_;  // main thread: made with the first long sound
-  std::function<void()> onStart_;       // main thread
+  const bool inlineDecoding_;
+  std::unique_ptr<Streamer> streamer_;                // main thread: made with the first long sound
+  std::function<void()> onStart_;                     // main thread
+  std::function<void(const SoundFault&)> faultSink_;  // main thread
+  std::set<std::pair<OwnerId, std::string>> toldDamaged_;  // main thread
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;      // sounding, or ended and not yet told
   bool paused_ = false;                             // under the mutex
@@ -85,6 +101,9 @@ class MixerDriver {
   virtual void rest() {}
   // Main thread: ends a rest; the output runs again.
   virtual void wake() {}
+  // Main thread, at the end: stops the output, waiting at most `bound` for the device to
+  // let go. False when it did not (its thread is left waiting on the sound server).
+  virtual bool letGo(std::chrono::milliseconds bound) { return true; }
 };
 
 // An audio engine over `mixer`. Without a driver it runs on the virtual clock of advance();

@@ -44,7 +44,9 @@ struct VorbisMemory {
 };
 
 // Decodes a compressed sound from any 48 kHz frame on: seeks the source to the first input
-// frame that frame reads, and resamples as it goes, as the whole-sound conversion does.
+// frame that frame reads, and resamples as it goes, as the whole-sound conversion does. Data
+// that turns out damaged (a hole, a stream of other channels or rate, samples far past full
+// scale) ends the decoding where it begins.
 class StreamDecoder {
  public:
   StreamDecoder(std::shared_ptr<const CompressedSound> sound, int channels, std::size_t length)
@@ -54,8 +56,10 @@ class StreamDecoder {
     if (open_) {
       const vorbis_info* info = ov_info(&file_, -1);
       sourceChannels_ = info ? info->channels : 0;
-      open_ = sourceChannels_ > 0;
+      open_ =
+          sourceChannels_ > 0 && sourceChannels_ == sound_->channels && info->rate == sound_->rate;
     }
+    if (!open_) failure_ = "unreadable Ogg Vorbis data";
     chunk_.resize(kChunk * std::max(1, sourceChannels_));
   }
   ~StreamDecoder() {
@@ -71,53 +75,77 @@ class StreamDecoder {
     std::int64_t input = sound_->resampler ? sound_->resampler->first(frame) : std::int64_t(frame);
     base_ = input;
     if (input < 0) window_.assign(std::size_t(-input) * channels_, 0.0f);
-    if (open_ && ov_pcm_seek(&file_, std::max<std::int64_t>(0, input)) != 0) ended_ = true;
+    if (open_ && failure_.empty() && ov_pcm_seek(&file_, std::max<std::int64_t>(0, input)) != 0)
+      ended_ = true;
   }
 
-  // Writes the next `frames` frames (fewer only at the end of the sound).
+  // Writes the next `frames` frames: fewer only at the end of the sound, or where its data
+  // turned out damaged (failure() then says why).
   std::size_t read(float* out, std::size_t frames) {
     frames = std::min(frames, length_ - std::min(length_, next_));
     const Resampler* r = sound_->resampler.get();
     if (!r) {
-      while (inputFrames() < frames) more();
+      while (inputFrames() < frames)
+        if (!more()) frames = inputFrames();
       std::copy_n(window_.begin(), frames * channels_, out);
       window_.erase(window_.begin(), window_.begin() + std::ptrdiff_t(frames * channels_));
       base_ += std::int64_t(frames);
       next_ += frames;
       return frames;
     }
-    for (std::size_t k = 0; k < frames; ++k, ++next_) {
+    std::size_t k = 0;
+    for (; k < frames; ++k, ++next_) {
       const std::int64_t first = r->first(next_);
-      while (base_ + std::int64_t(inputFrames()) < first + r->width()) more();
+      bool whole = true;
+      while (whole && base_ + std::int64_t(inputFrames()) < first + r->width()) whole = more();
+      if (!whole) break;
       r->frame(next_, window_.data() + (first - base_) * channels_, out + k * channels_);
     }
     // Input no later frame reads any more.
-    const std::int64_t keep = r->first(next_) - base_;
+    const std::int64_t keep = std::min(r->first(next_) - base_, std::int64_t(inputFrames()));
     if (keep > std::int64_t(kChunk)) {
       window_.erase(window_.begin(), window_.begin() + std::ptrdiff_t(keep * channels_));
       base_ += keep;
     }
-    return frames;
+    return k;
   }
+
+  const std::string& failure() const { return failure_; }
 
  private:
   std::size_t inputFrames() const { return window_.size() / channels_; }
 
-  // One more stretch of input; silence past the end of the source.
-  void more() {
+  // One more stretch of input; silence past the end of the source. False once the data has
+  // turned out damaged.
+  bool more() {
+    if (!failure_.empty()) return false;
     float** pcm = nullptr;
     int section = 0;
     long got = ended_ ? 0 : ov_read_float(&file_, &pcm, int(kChunk), &section);
-    if (got <= 0) {
+    if (got < 0) return fail("damaged Ogg Vorbis data (a hole in the stream)");
+    if (got == 0) {
       ended_ = true;
       window_.resize(window_.size() + kChunk * channels_, 0.0f);
-      return;
+      return true;
     }
+    const vorbis_info* info = ov_info(&file_, section);
+    if (!info || info->channels != sourceChannels_ || info->rate != sound_->rate)
+      return fail("an Ogg stream of other channels or rate follows the first");
     for (long i = 0; i < got; ++i)
       for (int c = 0; c < sourceChannels_; ++c) chunk_[i * sourceChannels_ + c] = pcm[c][i];
+    if (std::size_t bad = damagedSample(chunk_.data(), std::size_t(got) * sourceChannels_);
+        bad != SIZE_MAX)
+      return fail(
+          damagedAt(std::size_t(ov_pcm_tell(&file_) - got) + bad / sourceChannels_, sound_->rate));
     std::size_t at = window_.size();
     window_.resize(at + std::size_t(got) * channels_);
     toMixerChannels(chunk_.data(), std::size_t(got), sourceChannels_, window_.data() + at);
+    return true;
+  }
+
+  bool fail(std::string why) {
+    failure_ = std::move(why);
+    return false;
   }
 
   const std::shared_ptr<const CompressedSound> sound_;  // kept while the stream lives
@@ -132,6 +160,7 @@ class StreamDecoder {
   std::int64_t base_ = 0;
   std::size_t next_ = 0;
   bool ended_ = false;
+  std::string failure_;
 };
 
 SoundStream::SoundStream(const SoundData& data, std::size_t from)
@@ -140,6 +169,7 @@ SoundStream::SoundStream(const SoundData& data, std::size_t from)
       capacity_(kAhead),
       decoder_(std::make_unique<StreamDecoder>(data.compressed, data.channels, length_)),
       scratch_(kChunk * data.channels),
+      stopsAt_(SIZE_MAX),
       ring_(kAhead * data.channels),
       head_(from) {
   decoder_->seek(from);
@@ -149,8 +179,12 @@ SoundStream::SoundStream(const SoundData& data, std::size_t from)
 
 SoundStream::~SoundStream() = default;
 
-std::size_t SoundStream::take(std::size_t at, float* out, std::size_t frames) {
+std::string SoundStream::failure() const {
   std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+void SoundStream::moveTo(std::size_t at) {
   if (at < head_ || at > head_ + ready_) {
     head_ = at;  // moved elsewhere: the decoder starts again from here
     ready_ = 0;
@@ -158,17 +192,40 @@ std::size_t SoundStream::take(std::size_t at, float* out, std::size_t frames) {
     ready_ -= at - head_;
     head_ = at;
   }
-  const std::size_t n = std::min(frames, ready_);
-  for (std::size_t done = 0; done < n;) {
-    const std::size_t slot = (head_ + done) % capacity_;
-    const std::size_t run = std::min(n - done, capacity_ - slot);
-    std::memcpy(out + done * channels_, ring_.data() + slot * channels_,
-                run * channels_ * sizeof(float));
-    done += run;
+}
+
+std::size_t SoundStream::take(std::size_t at, float* out, std::size_t frames) {
+  bool wake = false;
+  std::size_t n;
+  {
+    std::lock_guard lock(mutex_);
+    moveTo(at);
+    n = std::min(frames, ready_);
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t slot = (head_ + done) % capacity_;
+      const std::size_t run = std::min(n - done, capacity_ - slot);
+      std::memcpy(out + done * channels_, ring_.data() + slot * channels_,
+                  run * channels_ * sizeof(float));
+      done += run;
+    }
+    head_ += n;
+    ready_ -= n;
+    // Half of what was ready has been played: the decoder thread makes up the rest.
+    if (!hungry_ && ready_ <= capacity_ / 2) wake = hungry_ = true;
   }
-  head_ += n;
-  ready_ -= n;
+  if (wake && streamer_) streamer_->wake();
   return n;
+}
+
+void SoundStream::decodeNow(std::size_t at, std::size_t frames) {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      moveTo(at);
+      if (ready_ >= frames) return;
+    }
+    if (!fill()) return;
+  }
 }
 
 bool SoundStream::fill() {
@@ -177,13 +234,18 @@ bool SoundStream::fill() {
     std::lock_guard lock(mutex_);
     from = head_ + ready_;
     space = capacity_ - ready_;
+    if (space == 0) hungry_ = false;
   }
-  if (from >= length_ || space == 0) return false;
+  if (from >= std::min(length_, stopsAt()) || space == 0) return false;
   if (from != decoded_) decoder_->seek(from);
-  const std::size_t got =
-      decoder_->read(scratch_.data(), std::min({space, kChunk, length_ - from}));
+  const std::size_t want = std::min({space, kChunk, length_ - from});
+  const std::size_t got = decoder_->read(scratch_.data(), want);
   decoded_ = from + got;
   std::lock_guard lock(mutex_);
+  if (got < want && !decoder_->failure().empty()) {
+    failure_ = decoder_->failure();
+    stopsAt_.store(from + got, std::memory_order_release);
+  }
   if (head_ + ready_ != from) return true;  // the output moved meanwhile: decoded again later
   for (std::size_t done = 0; done < got;) {
     const std::size_t slot = (from + done) % capacity_;
@@ -193,41 +255,65 @@ bool SoundStream::fill() {
     done += run;
   }
   ready_ += got;
+  if (ready_ == capacity_) hungry_ = false;
   return got > 0;
 }
-
-Streamer::Streamer() : thread_([this](std::stop_token stop) { run(stop); }) {}
 
 Streamer::~Streamer() {
   thread_.request_stop();
   if (thread_.joinable()) thread_.join();
 }
 
-void Streamer::add(std::weak_ptr<SoundStream> stream) {
+void Streamer::add(const std::shared_ptr<SoundStream>& stream) {
+  stream->streamer_ = this;
+  bool start = false;
   {
     std::lock_guard lock(mutex_);
-    streams_.push_back(std::move(stream));
-    added_ = true;
+    streams_.push_back(stream);
+    pending_ = true;
+    start = !running_;
+    running_ = true;
+  }
+  if (!start) {
+    wake_.notify_one();
+    return;
+  }
+  if (thread_.joinable()) thread_.join();  // it has ended, or is about to
+  thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+void Streamer::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = true;
   }
   wake_.notify_one();
 }
 
+bool Streamer::running() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
 void Streamer::run(std::stop_token stop) {
   std::vector<std::shared_ptr<SoundStream>> live;
-  while (!stop.stop_requested()) {
+  for (;;) {
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait(lock, stop, [this] { return pending_; })) return;
+      pending_ = false;
       std::erase_if(streams_, [](const auto& s) { return s.expired(); });
+      if (streams_.empty()) {
+        running_ = false;
+        return;
+      }
       for (const auto& s : streams_)
         if (auto stream = s.lock()) live.push_back(std::move(stream));
     }
-    bool worked = false;
-    for (const auto& s : live) worked |= s->fill();
+    for (const auto& s : live)
+      while (!stop.stop_requested() && s->fill()) {
+      }
     live.clear();  // a stream whose playback is gone ends here
-    if (worked) continue;
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, stop, std::chrono::milliseconds(5), [this] { return added_; });
-    added_ = false;
   }
 }
 

@@ -52,6 +52,7 @@ Stage::Stage(StageOptions options, const ClassRegistry& classes)
       pointer_(*root_, options_.doubleClick),
       focus_(*root_) {
   if (!options_.audio) options_.audio = AudioEngine::createVirtual();
+  options_.audio->setFaultSink([this](const SoundFault& f) { soundFault(f); });
   rootHost_ = std::make_shared<ModuleHost>(*this, nullptr);
   root_->addChild(rootHost_);
   fonts_ = std::make_unique<text::FontLibrary>();
@@ -445,6 +446,21 @@ void Stage::trace(std::string_view text) {
     options_.traceSink(text);
   else
     std::cerr << "trace: " << text << "\n";
+}
+
+// A damaged sound has stopped where it turned bad: one line. A sound's watcher that threw
+// is a failure of its module's code, which closes the module as any other does.
+void Stage::soundFault(const SoundFault& fault) {
+  for (Module* m : loadedModules()) {
+    if (m->id() != fault.owner || !moduleAlive(m)) continue;
+    if (fault.kind == SoundFault::Kind::kWatcherFailed) {
+      m->fault("sound '" + fault.sound + "': " + fault.what);
+    } else {
+      const std::string& file = m->data().file.empty() ? m->path() : m->data().file;
+      error(file + ": sound '" + fault.sound + "' stopped: " + fault.what);
+    }
+    return;
+  }
 }
 
 void Stage::error(std::string_view text) {

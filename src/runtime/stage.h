@@ -156,6 +156,7 @@ class Stage {
   void keyClick(Point p);
   void pressFocused();
   void setBlank(bool blank);
+  void soundFault(const SoundFault& fault);
 
   StageOptions options_;
   const ClassRegistry& classes_;

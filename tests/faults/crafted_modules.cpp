@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -24,9 +25,11 @@
 
 #include "faults/app_copy.h"
 #include "pack/module_writer.h"
+#include "pack/ogg_encoder.h"
 #include "runtime/ogg_pages.h"
 #include "runtime/zip_archive.h"
 #include "support/crafted_bytes.h"
+#include "support/ogg_damage.h"
 
 #include <ogg/ogg.h>
 
@@ -205,8 +208,21 @@ struct CraftedCase {
   const char* screen;  // the lesson 1 screen replaced
   const char* button;  // its button in the lesson menu
   Craft craft;
-  const char* refusal;  // a key phrase of the refusal; null when the file must load
+  const char* refusal;          // a key phrase of the refusal; null when the file must load
+  const char* press = nullptr;  // pressed once the screen is open, then played on for a while
 };
+
+// `seconds` of a tone at 22.05 kHz, mono or stereo, as the pack encodes sounds.
+Bytes toneOgg(int channels, double seconds) {
+  const int rate = 22050;
+  std::vector<float> samples(std::size_t(seconds * rate) * channels);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 0.3f * float(std::sin(0.05 * double(i / channels)));
+  Bytes ogg;
+  std::string why;
+  if (!encodeOggVorbis(samples, channels, rate, &ogg, &why)) throw std::runtime_error(why);
+  return ogg;
+}
 
 const std::vector<CraftedCase>& crafted() {
   static const std::vector<CraftedCase> table = {
@@ -293,6 +309,22 @@ const std::vector<CraftedCase>& crafted() {
       // Decoding stops where the stream said it would end: the sound plays cut short.
       {"a sound holding more than its pages claim", "zhengdu", "a2",
        edit([](Unpacked& u) { claimFrames(u.entry(soundFile(u, "reading")), 4800); }), nullptr},
+      {"a chained Ogg, a long stereo stream then a mono one", "zhengdu", "a2",
+       edit([](Unpacked& u) {
+         u.entry(soundFile(u, "reading")) = chainOgg(toneOgg(2, 9), toneOgg(1, 4));
+       }),
+       "chained"},
+      {"a streamed sound scrambled halfway, its checksums made right", "zhengdu", "a2",
+       edit([](Unpacked& u) { scrambleOgg(u.entry(soundFile(u, "reading")), 0.5, false); }),
+       "damaged Vorbis audio"},
+      // Packets that still add up to their pages pass the checks at load: the reading stops
+      // where they turn bad.
+      {"a streamed sound whose audio turns bad while it plays", "zhengdu", "a2",
+       edit([](Unpacked& u) { scrambleOgg(u.entry(soundFile(u, "reading")), 0.1, true); }),
+       "stopped: damaged sound data", "zhengdu/reading/_Start"},
+      {"a sound with a comment header of 8 MiB", "zhengdu", "a2",
+       edit([](Unpacked& u) { u.entry(soundFile(u, "sd1")) = oggWithComment(8u << 20); }),
+       "comment header"},
       {"a tiny bitmap placed 300 times at x1000", "zhengdu", "a2", edit([](Unpacked& u) {
          const std::string bitmap = u.firstOf("bitmap");
          for (int k = 0; k < 300; ++k)
@@ -406,6 +438,10 @@ TEST_P(Crafted, IsRefusedOrBoundedAndThePupilGoesOn) {
   p.wait(6000);
   ASSERT_TRUE(p.click(std::string("caidan/") + c.button));
   p.wait(3000);
+  if (c.press) {
+    ASSERT_TRUE(p.click(c.press)) << c.press;
+    p.wait(15000);
+  }
   // One frame drawn, as the window would.
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 960, 540);
   cairo_t* cr = cairo_create(s);

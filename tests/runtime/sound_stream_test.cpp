@@ -11,16 +11,19 @@
 
 #include "pack/ogg_encoder.h"
 #include "runtime/mixer.h"
+#include "runtime/resampler.h"
 #include "runtime/sound.h"
 #include "runtime/sound_decoder.h"
 #include "runtime/sound_stream.h"
+#include "support/ogg_damage.h"
 
 namespace shici {
 namespace {
 
 // Twelve seconds at `rate`: a gliding tone, so that every stretch differs from the next.
-std::shared_ptr<const std::vector<std::uint8_t>> longOgg(int rate, int channels) {
-  const std::size_t frames = std::size_t(rate) * 12;
+std::shared_ptr<const std::vector<std::uint8_t>> longOgg(int rate, int channels,
+                                                         double seconds = 12) {
+  const std::size_t frames = std::size_t(rate * seconds);
   std::vector<float> samples(frames * channels);
   for (std::size_t i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
@@ -137,6 +140,106 @@ TEST(SoundStream, PlaysThroughTheMixerOnItsOwnThread) {
   const std::size_t from = 2 * SoundData::kRate;
   for (std::size_t i = 0; i < 4 * kMixBlockFrames; ++i)
     ASSERT_NEAR(mixed[2 * i], std::clamp(whole->samples[from + i], -1.0f, 1.0f), 1e-4) << i;
+}
+
+// Plays `data` from its start on a mixer that decodes as it mixes, until it has ended.
+struct PlayedOut {
+  float loudest = 0;
+  double endedAt = 0;
+  int completions = 0;
+  std::vector<SoundFault> faults;
+};
+
+PlayedOut playOut(std::shared_ptr<const SoundData> data) {
+  PlayedOut out;
+  auto mixer = Mixer::create(/*inlineDecoding=*/true);
+  mixer->setFaultSink([&](const SoundFault& f) { out.faults.push_back(f); });
+  auto playback = mixer->start(data, 3, "zhengdu", "reading", 0);
+  playback->watch([&] { ++out.completions; });
+  std::vector<float> block(kMixBlockFrames * 2);
+  for (int b = 0; b < 4000 && playback->sounding(); ++b) {
+    mixer->mix(block.data(), kMixBlockFrames);
+    for (float x : block) out.loudest = std::max(out.loudest, std::abs(x));
+  }
+  out.endedAt = playback->position();
+  mixer->deliverCompletions();
+  mixer->deliverCompletions();
+  return out;
+}
+
+// A long sound kept compressed as a file that passed the checks at load some other way
+// would be (a chain is refused there): `seconds` long at `rate`.
+std::shared_ptr<const SoundData> keptAsIs(std::vector<std::uint8_t> bytes, int rate, int channels,
+                                          double seconds) {
+  auto compressed = std::make_shared<CompressedSound>();
+  compressed->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  compressed->rate = rate;
+  compressed->channels = channels;
+  compressed->resampler = std::make_shared<Resampler>(rate, channels);
+  auto data = std::make_shared<SoundData>();
+  data->channels = channels;
+  data->compressed = compressed;
+  data->compressedFrames = std::size_t(seconds * SoundData::kRate);
+  return data;
+}
+
+// Data that turns bad while it plays stops the sound where it does, with one fault told
+// and the completion delivered: never a read past what the decoder gave, never the rest
+// played.
+TEST(SoundStream, StopsWhereItsDataTurnsBad) {
+  auto scrambled = std::make_shared<std::vector<std::uint8_t>>(*longOgg(22050, 1));
+  scrambleOgg(*scrambled, 0.5, true);
+  std::string error;
+  auto passed = decodeSound(scrambled, &error);
+  ASSERT_TRUE(passed && passed->compressed) << error;
+  const auto chain = chainOgg(*longOgg(22050, 2, 9), *longOgg(22050, 1, 6));
+  const struct {
+    const char* name;
+    std::shared_ptr<const SoundData> data;
+    double fromMs, toMs;
+    float loudest;
+    const char* why;
+  } cases[] = {
+      // Decoded garbage is told apart once it goes far past full scale.
+      {"packets scrambled from the middle on", passed, 3000, 6500, 1, "damaged sound data"},
+      {"a mono stream after a stereo one", keptAsIs(chain, 22050, 2, 15), 8900, 9000, 0.5f,
+       "other channels"},
+  };
+  for (const auto& c : cases) {
+    PlayedOut out = playOut(c.data);
+    EXPECT_LE(out.loudest, c.loudest) << c.name;
+    EXPECT_GT(out.endedAt, c.fromMs) << c.name;
+    EXPECT_LT(out.endedAt, c.toMs) << c.name;
+    EXPECT_EQ(out.completions, 1) << c.name;
+    ASSERT_EQ(out.faults.size(), 1u) << c.name;
+    EXPECT_EQ(out.faults[0].kind, SoundFault::Kind::kDamagedData);
+    EXPECT_EQ(out.faults[0].sound, "reading");
+    EXPECT_NE(out.faults[0].what.find(c.why), std::string::npos) << out.faults[0].what;
+  }
+}
+
+// The decoder thread sleeps while the ring is full enough, and ends once no long sound is
+// left; the next one starts it again.
+TEST(SoundStream, TheDecoderThreadEndsWhenNoLongSoundPlays) {
+  auto bytes = longOgg(22050, 1);
+  std::string error;
+  auto kept = decodeSound(bytes, &error);
+  ASSERT_TRUE(kept && kept->compressed) << error;
+  auto mixer = Mixer::create();
+  auto waitFor = [&](bool running) {
+    for (int i = 0; i < 400 && mixer->decoding() != running; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return mixer->decoding() == running;
+  };
+  for (int round = 0; round < 2; ++round) {
+    auto playback = mixer->start(kept, 1, "xinshang", "s1", 1000);
+    EXPECT_TRUE(mixer->decoding()) << round;
+    std::vector<float> block(kMixBlockFrames * 2);
+    for (int b = 0; b < 200; ++b) mixer->mix(block.data(), kMixBlockFrames);
+    playback->stop();
+    mixer->deliverCompletions();
+    EXPECT_TRUE(waitFor(false)) << round << ": still running with nothing to decode";
+  }
 }
 
 }  // namespace

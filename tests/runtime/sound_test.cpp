@@ -191,6 +191,29 @@ TEST_F(PlaybackTest, AWatcherMayStartTheSoundAgain) {
   EXPECT_EQ(engine->soundingLines(), std::vector<std::string>{"sound xinshang s1 0"});
 }
 
+// A watcher that throws is told as a fault of its owner; the other watchers run, and so do
+// those of later completions.
+TEST_F(PlaybackTest, AWatcherThatThrowsLeavesTheOthersToRun) {
+  std::vector<SoundFault> faults;
+  engine->setFaultSink([&](const SoundFault& f) { faults.push_back(f); });
+  auto other = engine->makeSound(sine(1000), 2, "yinsong", "s2");
+  int ran = 0;
+  sound->start(0)->watch([] { throw std::runtime_error("no such line"); });
+  other->start(0)->watch([&] { ++ran; });
+  engine->advance(1000);
+  engine->deliverCompletions();
+  EXPECT_EQ(ran, 1);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].kind, SoundFault::Kind::kWatcherFailed);
+  EXPECT_EQ(faults[0].owner, 1u);
+  EXPECT_EQ(faults[0].what, "no such line");
+
+  sound->start(0)->watch([&] { ++ran; });
+  engine->advance(1000);
+  engine->deliverCompletions();
+  EXPECT_EQ(ran, 2) << "a later completion is delivered";
+}
+
 TEST_F(PlaybackTest, StopOwnerSilencesOnlyThatOwnerAndDropsItsWatchers) {
   auto other = engine->makeSound(sine(1000), 2, "zhengdu", "sd1");
   int mine = 0, theirs = 0;

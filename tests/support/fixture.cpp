@@ -280,7 +280,8 @@ ClassRegistry testClasses(std::shared_ptr<Log> log) {
 
 // ---- stage ----
 
-TestApp::TestApp(const std::map<std::string, ModuleWriter>& files)
+TestApp::TestApp(const std::map<std::string, ModuleWriter>& files,
+                 std::unique_ptr<AudioEngine> audio)
     : log_(std::make_shared<Log>()), classes_(testClasses(log_)) {
   writeApp(dir_.path(), files);
   StageOptions o;
@@ -289,6 +290,7 @@ TestApp::TestApp(const std::map<std::string, ModuleWriter>& files)
   o.trace = true;
   o.traceSink = [this](std::string_view t) { traces_.emplace_back(t); };
   o.errorSink = [this](std::string_view t) { errors_.emplace_back(t); };
+  o.audio = std::move(audio);
   stage_ = std::make_unique<Stage>(std::move(o), classes_);
 }
 

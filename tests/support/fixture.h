@@ -145,7 +145,9 @@ ClassRegistry testClasses(std::shared_ptr<Log> log);
 // A stage on a fixture application folder: waits for loads, captures trace and errors.
 class TestApp {
  public:
-  explicit TestApp(const std::map<std::string, ModuleWriter>& files);
+  // `audio`: the virtual clock's when null.
+  explicit TestApp(const std::map<std::string, ModuleWriter>& files,
+                   std::unique_ptr<AudioEngine> audio = nullptr);
   ~TestApp();
 
   Stage& stage() { return *stage_; }
