@@ -28,6 +28,9 @@
 
 namespace {
 
+// How long the end of the player waits for the audio device to close.
+constexpr double kAudioLetGoMs = 1000;
+
 int play() {
   std::string error;
   auto app = shici::findAppFolder(&error);
@@ -73,7 +76,15 @@ int play() {
 
   shici::Stage stage(std::move(options), classes);
   stage.open("start.screen");
-  return shici::sdl::runPlayer(stage, *window);
+  const int status = shici::sdl::runPlayer(stage, *window);
+  // A sound server that hangs keeps the audio device: the player ends as it stands rather
+  // than wait on it (SDL would, shutting its sound system down).
+  if (!stage.audio().letGo(kAudioLetGoMs)) {
+    std::fprintf(stderr, "shici: the audio device does not let go; ending without it\n");
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace

@@ -1,37 +1,34 @@
 #pragma once
 
-// The default audio output device through SDL: 48 kHz stereo float in small blocks, fed by
-// a mixer on SDL's audio thread.
+// The default audio output device through SDL: 48 kHz stereo float in small blocks, taken
+// on SDL's audio thread. Opened, watched and closed by the device keeper's thread only
+// (device_keeper.h), since each of those waits on the sound server.
 
 #include <SDL.h>
 
-#include <memory>
-#include <string>
-
-#include "runtime/mixer.h"
+#include "runtime/device_keeper.h"
 
 namespace shici::sdl {
 
-class AudioDevice {
+class AudioDevice final : public OutputDevice {
  public:
-  // Opens and starts the default output device; null with `error` set when there is none.
-  // The audio subsystem must be initialised.
-  static std::unique_ptr<AudioDevice> open(Mixer& mixer, std::string* error);
-  ~AudioDevice();
+  AudioDevice() = default;
+  ~AudioDevice() override { shutDown(); }
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // The device went away (unplugged, or its server stopped) since it was opened.
-  bool lost() const;
-  int bufferFrames() const { return bufferFrames_; }
+  // Takes SDL's audio subsystem up first when it is not.
+  bool open(const Feed& feed, std::string* error) override;
+  void close() override;
+  bool lost() override;
+  void shutDown() override;
 
  private:
-  explicit AudioDevice(Mixer& mixer) : mixer_(mixer) {}
   static void fill(void* self, Uint8* stream, int bytes);
 
-  Mixer& mixer_;
+  Feed feed_;
+  bool initialised_ = false;
   SDL_AudioDeviceID id_ = 0;
-  int bufferFrames_ = 0;
 };
 
 }  // namespace shici::sdl
