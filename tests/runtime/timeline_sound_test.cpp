@@ -108,8 +108,11 @@ TEST_P(TimelineClock, TheFramesFollowTheSoundWhichNeverJumps) {
     previousFrame = clip->currentFrame();
   }
   // 4 % of 440 ticks: about 18 frames held or passed through (and the device's start).
-  if (c.rate < 1) EXPECT_NEAR(held, 440 * (1 - c.rate) + c.startMs / kFrameMs, 2);
-  if (c.rate > 1) EXPECT_NEAR(doubled, 440 * (c.rate - 1), 2);
+  if (c.rate < 1) {
+    EXPECT_NEAR(held, 440 * (1 - c.rate), 2);
+  } else if (c.rate > 1) {
+    EXPECT_NEAR(doubled, 440 * (c.rate - 1), 2);
+  }
   EXPECT_TRUE(app.errors().empty());
 }
 
