@@ -454,7 +454,7 @@ void Stage::soundFault(const SoundFault& fault) {
   for (Module* m : loadedModules()) {
     if (m->id() != fault.owner || !moduleAlive(m)) continue;
     if (fault.kind == SoundFault::Kind::kWatcherFailed) {
-      m->fault("sound '" + fault.sound + "': " + fault.what);
+      m->fault(fault.what);
     } else {
       const std::string& file = m->data().file.empty() ? m->path() : m->data().file;
       error(file + ": sound '" + fault.sound + "' stopped: " + fault.what);

@@ -320,7 +320,7 @@ TEST(ModuleHost, LoadCyclesAreRefused) {
 
 // Code of a screen that throws closes its own module with one line; its owner goes on.
 TEST(ModuleHost, ScreenCodeThatThrowsClosesItsModule) {
-  for (const char* when : {"construct", "frame1", "timer", "click"}) {
+  for (const char* when : {"construct", "frame1", "timer", "click", "sound"}) {
     SCOPED_TRACE(when);
     ModuleWriter thrower =
         moduleWith(ClipBuilder(1)

@@ -244,8 +244,8 @@ Backer::Backer(Clip& clip, std::shared_ptr<Log> log) : Script(clip), log_(std::m
 
 namespace {
 
-// "thrower": throws from the code that params "when" names: "construct", "frame1", "timer"
-// or "click" (on `_back`).
+// "thrower": throws from the code that params "when" names: "construct", "frame1", "timer",
+// "click" (on `_back`) or "sound" (the watcher of a sound's end).
 class Thrower : public Script {
  public:
   explicit Thrower(Clip& clip) : Script(clip) {
@@ -254,12 +254,17 @@ class Thrower : public Script {
     clip.setFrameAction(1, [this, when] {
       if (when == "frame1") fail();
       if (when == "timer") module().startTimer(100, [] { fail(); });
+      if (when == "sound") {
+        sound_ = module().newSound("none");  // none such: it ends at once
+        sound_->start(0)->watch([] { fail(); });
+      }
     });
     if (when == "click") wire(clip.instance("_back"), "fail", [](const Click&) { fail(); });
   }
 
  private:
   [[noreturn]] static void fail() { throw std::runtime_error("thrown on purpose"); }
+  std::unique_ptr<Sound> sound_;
 };
 
 }  // namespace
