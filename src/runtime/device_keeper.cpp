@@ -115,6 +115,10 @@ void post(const std::shared_ptr<DeviceKeeper::Shared>& s,
 
 void keep(const std::shared_ptr<DeviceKeeper::Shared>& s) {
   OutputDevice& device = *s->device;
+  struct Leave {
+    OutputDevice& device;
+    ~Leave() { device.leaveThread(); }
+  } leave{device};
   std::unique_lock lock(s->mutex);
   for (;;) {
     if (s->quit) {

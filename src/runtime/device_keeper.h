@@ -38,6 +38,8 @@ class OutputDevice {
   virtual bool lost() = 0;
   // After the last close: the backend lets go of the sound system.
   virtual void shutDown() {}
+  // The keeper thread ends: the backend frees what it kept for that thread.
+  virtual void leaveThread() {}
 };
 
 struct KeeperTiming {

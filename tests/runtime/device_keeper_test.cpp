@@ -134,10 +134,12 @@ TEST(DeviceKeeper, ASlowDeviceHearsTheSoundFromItsFirstSample) {
       ASSERT_GE(k.state->heard.size(), 2 * kMixBlockFrames) << round;
       for (std::size_t i = 0; i < kMixBlockFrames; ++i)
         ASSERT_FLOAT_EQ(k.state->heard[2 * i], sound->samples[i]) << round << " frame " << i;
-      k.state->heard.clear();
     }
     k.keeper->rest();
     ASSERT_TRUE(k.waitFor([&] { return !k.keeper->threadsRunning(); })) << round;
+    std::lock_guard lock(k.state->mutex);
+    EXPECT_EQ(k.state->closes, round + 1) << "the rest closed the device";
+    k.state->heard.clear();
   }
   EXPECT_TRUE(k.said().empty());
 }

@@ -22,6 +22,7 @@ class AudioDevice final : public OutputDevice {
   void close() override;
   bool lost() override;
   void shutDown() override;
+  void leaveThread() override { SDL_TLSCleanup(); }  // SDL's error text for the thread
 
  private:
   static void fill(void* self, Uint8* stream, int bytes);
