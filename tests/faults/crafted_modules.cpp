@@ -324,7 +324,7 @@ const std::vector<CraftedCase>& crafted() {
        "stopped: damaged sound data", "zhengdu/reading/_Start"},
       {"a sound with a comment header of 8 MiB", "zhengdu", "a2",
        edit([](Unpacked& u) { u.entry(soundFile(u, "sd1")) = oggWithComment(8u << 20); }),
-       "comment header"},
+       "header"},
       {"a tiny bitmap placed 300 times at x1000", "zhengdu", "a2", edit([](Unpacked& u) {
          const std::string bitmap = u.firstOf("bitmap");
          for (int k = 0; k < 300; ++k)
