@@ -36,10 +36,14 @@ int main(int argc, char** argv) {
                                              .label("end", 3)
                                              .place({"b", "btn", 1, 3})
                                              .place({"s", "sq", 2, 3})));
-  ok &=
-      write("keyed.screen",
-            moduleWith(ClipBuilder(10).loop(false).place(
-                {"m", "sq", 1, 10, {Key{0, 0, 0}, Key{9, 100, 50, 2, 2, 45, 0.5, true}}, false})));
+  ok &= write("keyed.screen",
+              moduleWith(ClipBuilder(10).loop(false).place(
+                  {"m",
+                   "sq",
+                   1,
+                   10,
+                   {testing::Key{0, 0, 0}, testing::Key{9, 100, 50, 2, 2, 45, 0.5, true}},
+                   false})));
   ok &= write("dangling.screen", moduleWith(ClipBuilder(2).place({"x", "nothing", 1, 2})));
   ModuleWriter extra = moduleWith(ClipBuilder(1));
   extra.addRawEntry("notes.txt", {'h', 'i'});
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
   ok &= write("doubling.screen", doubling);
 
   ClipBuilder movers(2);
-  for (int k = 0; k < 2001; ++k) movers.place({"m", "sq", 1, 2, {Key{0, 0, 0}, Key{1, 100, 0}}});
+  for (int k = 0; k < 2001; ++k)
+    movers.place({"m", "sq", 1, 2, {testing::Key{0, 0, 0}, testing::Key{1, 100, 0}}});
   ok &= write("movers.screen", moduleWith(movers));
 
   ModuleWriter text = moduleWith(ClipBuilder(1).place({.name = "t", .symbol = "words"}));
