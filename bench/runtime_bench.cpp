@@ -12,11 +12,11 @@
 #include <string>
 
 #include "pack/module_writer.h"
-#include "runtime/class_registry.h"
-#include "runtime/module_data.h"
-#include "runtime/pixel_scale.h"
-#include "runtime/script.h"
-#include "runtime/stage.h"
+#include "runtime/display/pixel_scale.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module/script.h"
+#include "runtime/module_file/module_data.h"
+#include "runtime/stage/stage.h"
 
 namespace shici {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "robot/robot.h"
-#include "runtime/audio.h"
-#include "runtime/mixer.h"
-#include "runtime/stage.h"
+#include "runtime/sound/audio.h"
+#include "runtime/sound/mixer.h"
+#include "runtime/stage/stage.h"
 #include "support/app_driver.h"
 
 namespace shici {

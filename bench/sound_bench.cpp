@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/mixer.h"
-#include "runtime/sound.h"
-#include "runtime/sound_decoder.h"
+#include "runtime/sound/mixer.h"
+#include "runtime/sound/sound.h"
+#include "runtime/sound/sound_decoder.h"
 
 namespace shici {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 #include "runtime/text/layout.h"
 #include "runtime/text/text_block.h"
 #include "text/poem_fixtures.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/class_registry.h"
-#include "runtime/module_reader.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module_file/module_reader.h"
 #include "screens/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

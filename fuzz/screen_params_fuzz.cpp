@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/class_registry.h"
-#include "runtime/module_reader.h"
-#include "runtime/stage.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module_file/module_reader.h"
+#include "runtime/stage/stage.h"
 #include "screens/registry.h"
 
 #ifndef SHICI_APP

@@ -1,6 +1,6 @@
 #include "app/error_log.h"
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

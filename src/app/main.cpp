@@ -16,14 +16,14 @@
 #include <string>
 #include <utility>
 
-#include "app/app_folder.h"
 #include "app/error_log.h"
-#include "runtime/audio.h"
 #include "runtime/backend/sdl/player_loop.h"
 #include "runtime/backend/sdl/window.h"
-#include "runtime/class_registry.h"
-#include "runtime/platform.h"
-#include "runtime/stage.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/platform/app_folder.h"
+#include "runtime/platform/platform.h"
+#include "runtime/sound/audio.h"
+#include "runtime/stage/stage.h"
 #include "screens/registry.h"
 
 namespace {

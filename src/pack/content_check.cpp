@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "pack/speech.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 namespace {

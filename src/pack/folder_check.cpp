@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/class_registry.h"
-#include "runtime/module_reader.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module_file/module_reader.h"
 #include "screens/registry.h"
 
 namespace shici::pack {

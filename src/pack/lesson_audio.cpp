@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pack/recordings.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 

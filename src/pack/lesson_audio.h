@@ -12,7 +12,7 @@
 #include "pack/lesson.h"
 #include "pack/music.h"
 #include "pack/speech.h"
-#include "runtime/sound.h"
+#include "runtime/sound/sound.h"
 
 namespace shici::pack {
 

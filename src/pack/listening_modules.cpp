@@ -10,7 +10,7 @@
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/screen_art.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 

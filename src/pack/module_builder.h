@@ -14,7 +14,7 @@
 
 #include "pack/module_writer.h"
 #include "pack/music.h"
-#include "runtime/sound.h"
+#include "runtime/sound/sound.h"
 
 namespace shici::pack {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/ogg_pages.h"
-#include "runtime/sndfile_memory.h"
+#include "runtime/sound/ogg_pages.h"
+#include "runtime/sound/sndfile_memory.h"
 
 namespace shici {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sound.h"
+#include "runtime/sound/sound.h"
 
 namespace shici {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/geometry.h"
+#include "runtime/display/geometry.h"
 #include "runtime/text/text.h"
 
 namespace shici::text {

@@ -12,7 +12,7 @@
 #include "pack/module_builder.h"
 #include "pack/poem_page.h"
 #include "pack/screen_art.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 #include "runtime/text/text.h"
 
 namespace shici::pack {

@@ -12,8 +12,8 @@
 
 #include "pack/closest_name.h"
 #include "pack/source_file.h"
-#include "runtime/resampler.h"
-#include "runtime/sound.h"
+#include "runtime/sound/resampler.h"
+#include "runtime/sound/sound.h"
 
 namespace shici::pack {
 namespace {

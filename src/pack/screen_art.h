@@ -10,7 +10,7 @@
 #include "pack/art.h"
 #include "pack/lesson.h"
 #include "pack/module_builder.h"
-#include "runtime/geometry.h"
+#include "runtime/display/geometry.h"
 #include "runtime/text/line_break.h"
 
 namespace shici::pack {

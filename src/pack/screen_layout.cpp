@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "runtime/asset_decoding.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/asset_decoding.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_folder.h"
 #include "robot/robot.h"
-#include "runtime/class_registry.h"
-#include "runtime/platform.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/platform/app_folder.h"
+#include "runtime/platform/platform.h"
 #include "screens/registry.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "runtime/audio.h"
-#include "runtime/clip.h"
-#include "runtime/module.h"
-#include "runtime/script.h"
-#include "runtime/stage.h"
+#include "runtime/module/clip.h"
+#include "runtime/module/module.h"
+#include "runtime/module/script.h"
+#include "runtime/sound/audio.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::robot {
 namespace {

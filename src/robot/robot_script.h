@@ -35,8 +35,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/geometry.h"
-#include "runtime/key.h"
+#include "runtime/display/geometry.h"
+#include "runtime/input/key.h"
 
 namespace shici::robot {
 

@@ -1,6 +1,6 @@
 #include "screens/content_contract.h"
 
-#include "runtime/module_data.h"
+#include "runtime/module_file/module_data.h"
 
 namespace shici::screens {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "runtime/class_registry.h"
+#include "runtime/module/class_registry.h"
 
 namespace shici {
 struct ClipSymbol;

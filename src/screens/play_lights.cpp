@@ -1,6 +1,6 @@
 #include "screens/play_lights.h"
 
-#include "runtime/class_registry.h"
+#include "runtime/module/class_registry.h"
 
 namespace shici::screens {
 

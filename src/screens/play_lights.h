@@ -5,7 +5,7 @@
 // it starts or after it has ended. Both are instances placed beside the controls on every
 // frame of the clip that holds them; the controls themselves behave as they always do.
 
-#include "runtime/clip.h"
+#include "runtime/module/clip.h"
 
 namespace shici {
 class ContractCheck;

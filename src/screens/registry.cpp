@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "runtime/class_registry.h"
-#include "runtime/clip.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module/clip.h"
 #include "screens/activity/huodong2.h"
 #include "screens/listening/appreciation_screen.h"
 #include "screens/listening/intro_screen.h"

@@ -26,8 +26,8 @@
 #include "faults/app_copy.h"
 #include "pack/module_writer.h"
 #include "pack/ogg_encoder.h"
-#include "runtime/ogg_pages.h"
-#include "runtime/zip_archive.h"
+#include "runtime/module_file/zip_archive.h"
+#include "runtime/sound/ogg_pages.h"
 #include "support/crafted_bytes.h"
 #include "support/ogg_damage.h"
 

@@ -25,9 +25,9 @@
 
 #include "faults/app_copy.h"
 #include "robot/robot.h"
-#include "runtime/audio.h"
-#include "runtime/class_registry.h"
-#include "runtime/stage.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/sound/audio.h"
+#include "runtime/stage/stage.h"
 #include "screens/registry.h"
 
 #ifndef SHICI_APP

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/module_reader.h"
+#include "runtime/module_file/module_reader.h"
 #include "support/fixture.h"
 
 namespace shici::testing {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "robot/robot.h"
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 
 namespace shici::robot {
 namespace {

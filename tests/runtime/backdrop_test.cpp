@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/display_root.h"
-#include "runtime/stage_format.h"
+#include "runtime/display/display_root.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici {
 namespace {

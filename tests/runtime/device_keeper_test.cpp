@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/device_keeper.h"
-#include "runtime/mixer.h"
-#include "runtime/sound.h"
+#include "runtime/sound/device_keeper.h"
+#include "runtime/sound/mixer.h"
+#include "runtime/sound/sound.h"
 
 namespace shici {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/display.h"
-#include "runtime/display_root.h"
-#include "runtime/stage.h"
+#include "runtime/display/display.h"
+#include "runtime/display/display_root.h"
+#include "runtime/stage/stage.h"
 
 namespace shici {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "runtime/class_registry.h"
-#include "runtime/loader.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module_file/loader.h"
 #include "screens/registry.h"
 
 namespace shici {

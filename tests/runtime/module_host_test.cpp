@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pack/ogg_encoder.h"
-#include "runtime/sound.h"
+#include "runtime/sound/sound.h"
 #include "support/fixture.h"
 
 namespace shici::testing {

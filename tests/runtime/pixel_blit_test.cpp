@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/pixel_blit.h"
+#include "runtime/display/pixel_blit.h"
 
 namespace shici {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "pack/stored_bitmap.h"
-#include "runtime/asset_decoding.h"
-#include "runtime/display_root.h"
-#include "runtime/stage_format.h"
+#include "runtime/display/display_root.h"
+#include "runtime/module_file/asset_decoding.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/pixel_pool.h"
+#include "runtime/display/pixel_pool.h"
 
 namespace shici {
 namespace {

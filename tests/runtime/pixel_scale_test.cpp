@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/pixel_scale.h"
+#include "runtime/display/pixel_scale.h"
 
 namespace shici {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "runtime/display.h"
-#include "runtime/stage.h"
+#include "runtime/display/display.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::sdl {
 namespace {

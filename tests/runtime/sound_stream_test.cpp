@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "pack/ogg_encoder.h"
-#include "runtime/mixer.h"
-#include "runtime/resampler.h"
-#include "runtime/sound.h"
-#include "runtime/sound_decoder.h"
-#include "runtime/sound_stream.h"
+#include "runtime/sound/mixer.h"
+#include "runtime/sound/resampler.h"
+#include "runtime/sound/sound.h"
+#include "runtime/sound/sound_decoder.h"
+#include "runtime/sound/sound_stream.h"
 #include "support/ogg_damage.h"
 
 namespace shici {

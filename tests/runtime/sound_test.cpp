@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "pack/ogg_encoder.h"
-#include "runtime/audio.h"
-#include "runtime/sound.h"
-#include "runtime/sound_decoder.h"
+#include "runtime/sound/audio.h"
+#include "runtime/sound/sound.h"
+#include "runtime/sound/sound_decoder.h"
 #include "support/ogg_damage.h"
 
 namespace shici {

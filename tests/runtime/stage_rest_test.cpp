@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sound.h"
+#include "runtime/sound/sound.h"
 #include "support/fixture.h"
 
 // A stage at rest lets the player sleep until its next timer or input, and a long advance

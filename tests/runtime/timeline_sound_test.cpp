@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pack/ogg_encoder.h"
-#include "runtime/audio.h"
-#include "runtime/sound.h"
+#include "runtime/sound/audio.h"
+#include "runtime/sound/sound.h"
 #include "support/fixture.h"
 
 namespace shici::testing {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "pack/stored_bitmap.h"
-#include "runtime/module_reader.h"
+#include "runtime/module_file/module_reader.h"
 #include "support/fixture.h"
 
 namespace shici::testing {

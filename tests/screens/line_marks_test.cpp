@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "runtime/class_registry.h"
-#include "runtime/module_data.h"
-#include "runtime/module_reader.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module_file/module_data.h"
+#include "runtime/module_file/module_reader.h"
 #include "screens/registry.h"
 #include "support/app_driver.h"
 

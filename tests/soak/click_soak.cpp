@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio.h"
-#include "runtime/class_registry.h"
-#include "runtime/display.h"
-#include "runtime/module.h"
-#include "runtime/stage.h"
+#include "runtime/display/display.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module/module.h"
+#include "runtime/sound/audio.h"
+#include "runtime/stage/stage.h"
 #include "screens/registry.h"
 
 #ifndef SHICI_APP

@@ -10,8 +10,8 @@
 
 #include "robot/robot.h"
 #include "robot/robot_script.h"
-#include "runtime/class_registry.h"
-#include "runtime/stage.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/stage/stage.h"
 #include "screens/registry.h"
 
 namespace shici::testing {

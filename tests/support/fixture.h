@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/module_writer.h"
-#include "runtime/class_registry.h"
-#include "runtime/module_reader.h"
-#include "runtime/script.h"
-#include "runtime/stage.h"
+#include "runtime/module/class_registry.h"
+#include "runtime/module/script.h"
+#include "runtime/module_file/module_reader.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::testing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ogg_pages.h"
-#include "runtime/sndfile_memory.h"
+#include "runtime/sound/ogg_pages.h"
+#include "runtime/sound/sndfile_memory.h"
 
 namespace shici {
 

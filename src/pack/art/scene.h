@@ -10,7 +10,7 @@
 
 #include "pack/art/surface.h"
 #include "pack/art/zones.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 

@@ -10,7 +10,7 @@
 #include "pack/art/painting.h"
 #include "pack/art/panels.h"
 #include "pack/art/scene_parts.h"
-#include "runtime/stage_format.h"
+#include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
 

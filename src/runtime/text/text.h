@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 
 namespace shici::text {
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 #include "runtime/text/layout.h"
 #include "runtime/text/text.h"
 

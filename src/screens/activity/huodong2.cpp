@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/module.h"
-#include "runtime/module_data.h"
+#include "runtime/module/module.h"
+#include "runtime/module_file/module_data.h"
 #include "screens/content_contract.h"
 #include "screens/registry.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/script.h"
-#include "runtime/sound.h"
+#include "runtime/module/script.h"
+#include "runtime/sound/sound.h"
 
 namespace shici {
 class ContractCheck;

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "runtime/script.h"
-#include "runtime/sound.h"
+#include "runtime/module/script.h"
+#include "runtime/sound/sound.h"
 #include "screens/play_lights.h"
 
 namespace shici {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "runtime/module.h"
-#include "runtime/script.h"
+#include "runtime/module/module.h"
+#include "runtime/module/script.h"
 #include "screens/play_lights.h"
 
 namespace shici {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/module.h"
+#include "runtime/module/module.h"
 #include "screens/content_contract.h"
 
 namespace shici::screens {

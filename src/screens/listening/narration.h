@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "runtime/script.h"
-#include "runtime/sound.h"
+#include "runtime/module/script.h"
+#include "runtime/sound/sound.h"
 
 namespace shici {
 class ContractCheck;

@@ -1,6 +1,6 @@
 #include "screens/reading/reading_screen.h"
 
-#include "runtime/module.h"
+#include "runtime/module/module.h"
 #include "screens/content_contract.h"
 #include "screens/reading/segment_player.h"
 

@@ -3,7 +3,7 @@
 // The whole-poem reading screen (`zhengdu`): the reading clip with its poem page, and a back
 // control. The reading clip looks after itself; the root only stops and goes back.
 
-#include "runtime/script.h"
+#include "runtime/module/script.h"
 
 namespace shici {
 class ContractCheck;

@@ -3,7 +3,7 @@
 // The recitation screen (`yinsong`): two recitation clips `mc1`, `mc2`; `a1` and `a2` reset
 // and silence both, then show and start the chosen one.
 
-#include "runtime/script.h"
+#include "runtime/module/script.h"
 
 namespace shici {
 class ContractCheck;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/script.h"
-#include "runtime/sound.h"
+#include "runtime/module/script.h"
+#include "runtime/sound/sound.h"
 #include "screens/play_lights.h"
 
 namespace shici {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/module.h"
-#include "runtime/script.h"
+#include "runtime/module/module.h"
+#include "runtime/module/script.h"
 
 namespace shici {
 class ContractCheck;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "runtime/module.h"
-#include "runtime/script.h"
+#include "runtime/module/module.h"
+#include "runtime/module/script.h"
 
 namespace shici {
 class ContractCheck;

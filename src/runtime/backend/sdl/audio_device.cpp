@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/audio.h"
+#include "runtime/sound/audio.h"
 
 namespace shici::sdl {
 

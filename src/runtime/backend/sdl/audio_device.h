@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "runtime/device_keeper.h"
+#include "runtime/sound/device_keeper.h"
 
 namespace shici::sdl {
 

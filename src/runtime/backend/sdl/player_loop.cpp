@@ -9,8 +9,8 @@
 
 #include "runtime/backend/sdl/pointer_events.h"
 #include "runtime/backend/sdl/window.h"
-#include "runtime/display.h"
-#include "runtime/stage.h"
+#include "runtime/display/display.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::sdl {
 namespace {

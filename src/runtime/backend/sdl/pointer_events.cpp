@@ -1,6 +1,6 @@
 #include "runtime/backend/sdl/pointer_events.h"
 
-#include "runtime/stage.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::sdl {
 namespace {

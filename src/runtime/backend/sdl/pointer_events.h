@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "runtime/geometry.h"
+#include "runtime/display/geometry.h"
 
 namespace shici {
 class Stage;

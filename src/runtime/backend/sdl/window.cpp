@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "runtime/platform.h"
-#include "runtime/stage.h"
+#include "runtime/platform/platform.h"
+#include "runtime/stage/stage.h"
 
 namespace shici::sdl {
 

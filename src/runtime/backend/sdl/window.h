@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/geometry.h"
+#include "runtime/display/geometry.h"
 
 namespace shici {
 class Stage;
