@@ -20,6 +20,7 @@
 #include "pack/proof_listing.h"
 #include "pack/recordings.h"
 #include "runtime/text/font_library.h"
+#include "screens/shell/activities.h"
 
 namespace shici::pack {
 
@@ -27,8 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// caidan, zhengdu, yinsong, yinru, ruwen, xinshang, huodong2.
-constexpr int kModulesPerLesson = 7;
+constexpr int kModulesPerLesson = static_cast<int>(screens::kLessonModuleCount);
 // Lessons drawn at once at most: each takes about 150 MB while its modules are made.
 constexpr int kMostJobs = 3;
 

@@ -7,6 +7,7 @@
 #include "runtime/module/class_registry.h"
 #include "runtime/module_file/module_reader.h"
 #include "screens/registry.h"
+#include "screens/shell/activities.h"
 
 namespace shici::pack {
 
@@ -16,8 +17,7 @@ void checkApplicationFolder(const std::filesystem::path& app, int lessons,
   registerScreens(classes);
   std::vector<std::filesystem::path> modules = {app / "start.screen", app / "main.screen"};
   for (int n = 1; n <= lessons; ++n)
-    for (const char* name :
-         {"caidan", "zhengdu", "yinsong", "yinru", "ruwen", "xinshang", "huodong2"})
+    for (std::string_view name : screens::kLessonModules)
       modules.push_back(app / "Menu" / ("lession" + std::to_string(n)) /
                         (std::string(name) + screens::kModuleExtension));
   // One module at a time, its assets decoded in order: the check takes no more memory than

@@ -164,27 +164,23 @@ ScreenLayout buildCaidan(const LessonInput& in) {
     m.clip("title-brush", brush);
     root.put("title-brush", titleX + kTitlePanelMargin, titleY + kTitlePanelMargin, titleFrom, end);
   }
-  static const struct {
-    Icon icon;
-    const char* label;
-  } kActivities[] = {{Icon::kIntro, "引入"},
-                     {Icon::kReading, "整读"},
-                     {Icon::kRecite, "吟诵"},
-                     {Icon::kAppreciate, "欣赏"},
-                     {Icon::kActivity, "活动"}};
   // The buttons rise one after another, pale as they go, and all come to rest in the last
   // frames before the menu frame, where they brighten as they start taking clicks: a button
   // never stands ready-looking while a click on it would be ignored.
   const int firstRise = M - 60, riseStagger = 8, firstRest = M - 5;
   constexpr double kRisingAlpha = 0.5;
-  for (int k = 0; k < 5; ++k) {
-    auto up = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kUp);
-    auto over = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kOver);
-    auto down = activityButton(fonts, kActivities[k].icon, kActivities[k].label, ButtonLook::kDown);
+  constexpr int kCount = static_cast<int>(screens::kActivities.size());
+  for (int k = 0; k < kCount; ++k) {
+    const screens::Activity& activity = screens::kActivities[k];
+    const Icon icon = activityIcon(activity.icon);
+    const std::string label(activity.label);
+    auto up = activityButton(fonts, icon, label, ButtonLook::kUp);
+    auto over = activityButton(fonts, icon, label, ButtonLook::kOver);
+    auto down = activityButton(fonts, icon, label, ButtonLook::kDown);
     std::string id =
         m.buttonClip("activity" + std::to_string(k + 1), up.get(), over.get(), down.get());
-    // In a row along the foot of the painting, below its subject.
-    double x = kW / 2.0 + (k - 2) * 300 - up.width() / 2.0;
+    // In a row along the foot of the painting, below its subject, centred on the stage.
+    double x = kW / 2.0 + (k - (kCount - 1) / 2.0) * 300 - up.width() / 2.0;
     double y = 768;
     const int from = firstRise + k * riseStagger, rest = firstRest + k;
     root.place(

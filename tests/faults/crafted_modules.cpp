@@ -28,6 +28,7 @@
 #include "pack/ogg_encoder.h"
 #include "runtime/module_file/zip_archive.h"
 #include "runtime/sound/ogg_pages.h"
+#include "screens/shell/activities.h"
 #include "support/crafted_bytes.h"
 #include "support/ogg_damage.h"
 
@@ -268,9 +269,8 @@ const std::vector<CraftedCase>& crafted() {
       {"a read-ahead of every module", "zhengdu", "a2", edit([](Unpacked& u) {
          json all = json::array();
          for (const char* lesson : {"lession1", "lession2"})
-           for (const char* m :
-                {"caidan", "yinru", "ruwen", "zhengdu", "yinsong", "xinshang", "huodong2"})
-             all.push_back(std::string("../") + lesson + "/" + m + ".screen");
+           for (std::string_view m : screens::kLessonModules)
+             all.push_back(std::string("../") + lesson + "/" + std::string(m) + ".screen");
          u.root()["params"]["preload"] = all;
        }),
        nullptr},

@@ -9,6 +9,7 @@
 #include "runtime/module/class_registry.h"
 #include "runtime/module_file/loader.h"
 #include "screens/registry.h"
+#include "screens/shell/activities.h"
 
 namespace shici {
 namespace {
@@ -19,12 +20,10 @@ TEST(Loader, ReadAheadIsBounded) {
   ClassRegistry classes;
   registerScreens(classes);
   Loader loader(SHICI_APP, classes);
-  const char* modules[] = {"caidan",  "yinru",    "ruwen",   "zhengdu",
-                           "yinsong", "xinshang", "huodong2"};
   for (int round = 0; round < 2; ++round)
     for (const char* lesson : {"lession1", "lession2", "lession3"})
-      for (const char* m : modules)
-        loader.prefetch(std::string("Menu/") + lesson + "/" + m + ".screen");
+      for (std::string_view m : screens::kLessonModules)
+        loader.prefetch(std::string("Menu/") + lesson + "/" + std::string(m) + ".screen");
   loader.take(true);
   auto [held, bytes] = loader.readAhead();
   EXPECT_GE(held, 1u);

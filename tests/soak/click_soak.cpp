@@ -28,6 +28,7 @@
 #include "runtime/sound/audio.h"
 #include "runtime/stage/stage.h"
 #include "screens/registry.h"
+#include "screens/shell/activities.h"
 
 #ifndef SHICI_APP
 #error "SHICI_APP must name the packed application folder"
@@ -41,7 +42,10 @@ constexpr int kLessons = 16;
 // Per shard; eight shards make 400,000 ticks, about 4.6 hours of classroom time.
 constexpr std::uint64_t kTicksPerShard = 50000;
 
-const char* const kActivities[] = {"yinru", "zhengdu", "yinsong", "xinshang", "huodong2"};
+bool isActivity(std::string_view module) {
+  return std::any_of(screens::kActivities.begin(), screens::kActivities.end(),
+                     [&](const screens::Activity& a) { return a.module == module; });
+}
 
 struct Memory {
   long rssKb = 0;
@@ -155,9 +159,7 @@ class Pupil {
     for (Module* m : stage_->loadedModules()) {
       if (m->name() == "main") d = std::max(d, 1);
       if (m->name() == "caidan") d = std::max(d, 2);
-      for (const char* a : kActivities) {
-        if (m->name() == a) d = std::max(d, 3);
-      }
+      if (isActivity(m->name())) d = std::max(d, 3);
     }
     return d;
   }
@@ -191,8 +193,9 @@ class Pupil {
       const int lesson = currentLesson();
       for (DisplayObject* c : own) {
         const int k = screens::numberAfterFirst(c->name());
-        if (c->name()[0] == 'a' && k >= 1 && k <= 5 &&
-            !visited_.count(std::to_string(lesson) + "/" + kActivities[k - 1])) {
+        if (c->name()[0] == 'a' && k >= 1 && k <= static_cast<int>(screens::kActivities.size()) &&
+            !visited_.count(std::to_string(lesson) + "/" +
+                            std::string(screens::kActivities[k - 1].module))) {
           return c;
         }
       }
@@ -253,7 +256,7 @@ class Pupil {
     int menus = 0, activities = 0;
     for (Module* m : stage_->loadedModules()) {
       if (m->name() == "caidan") ++menus;
-      for (const char* a : kActivities) activities += m->name() == a;
+      activities += isActivity(m->name());
     }
     EXPECT_LE(menus, 1) << where;
     EXPECT_LE(activities, 1) << where;
@@ -318,9 +321,9 @@ TEST_P(ClickSoak, LeavesNothingBehind) {
 
   EXPECT_EQ(pupil.errors(), std::vector<std::string>{});
   for (int lesson : pupil.mine()) {
-    for (const char* a : kActivities) {
-      EXPECT_TRUE(pupil.visited().count(std::to_string(lesson) + "/" + a))
-          << "never opened lesson " << lesson << "'s " << a;
+    for (const screens::Activity& a : screens::kActivities) {
+      EXPECT_TRUE(pupil.visited().count(std::to_string(lesson) + "/" + std::string(a.module)))
+          << "never opened lesson " << lesson << "'s " << a.module;
     }
   }
 }

@@ -94,6 +94,22 @@ namespace shici::pack {
 
 using namespace art;
 
+Icon activityIcon(screens::ActivityIcon icon) {
+  switch (icon) {
+    case screens::ActivityIcon::kIntro:
+      return Icon::kIntro;
+    case screens::ActivityIcon::kReading:
+      return Icon::kReading;
+    case screens::ActivityIcon::kRecitation:
+      return Icon::kRecite;
+    case screens::ActivityIcon::kAppreciation:
+      return Icon::kAppreciate;
+    case screens::ActivityIcon::kGame:
+      return Icon::kActivity;
+  }
+  return Icon::kNone;
+}
+
 Surface sealButton(Icon icon, ButtonLook look, int diameter, double iconScale) {
   checkButtonSize(diameter, diameter, "seal button");
   Surface s(diameter, diameter);

@@ -6,6 +6,7 @@
 
 #include "pack/art/fonts.h"
 #include "pack/art/surface.h"
+#include "screens/shell/activities.h"
 
 namespace shici::pack {
 
@@ -27,6 +28,9 @@ enum class Icon {
   kWrong,
 };
 enum class ButtonLook { kUp, kOver, kDown };
+
+// The icon drawn for an activity's button on the lesson menu.
+Icon activityIcon(screens::ActivityIcon icon);
 
 // A round celadon seal with a brushed icon (transparent outside the circle). Over is lighter
 // with a 4 px seal-red ring; down is darker and pressed 2 px. The icon's unit is `iconScale`

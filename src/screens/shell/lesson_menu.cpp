@@ -1,5 +1,6 @@
 #include "screens/shell/lesson_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "screens/content_contract.h"
@@ -8,16 +9,6 @@
 namespace shici::screens {
 
 namespace {
-
-struct Activity {
-  const char* module;
-  bool held;  // held start: stopped at its ready notice, played 1500 ms later
-};
-
-// By button: a1 … a5.
-constexpr Activity kActivities[5] = {
-    {"yinru", false}, {"zhengdu", true}, {"yinsong", false}, {"xinshang", true}, {"huodong2", true},
-};
 
 std::string refName(const DisplayPtr& p) {
   if (!p) return "empty";
@@ -42,11 +33,8 @@ LessonMenu::LessonMenu(Clip& clip)
 // Runs again at every return: each run makes a fresh host, request and slot; the wiring and
 // the "fanhui" registration are kept once however often they are repeated.
 void LessonMenu::menuFrame() {
-  a1 = clip().instance("a1");
-  a2 = clip().instance("a2");
-  a3 = clip().instance("a3");
-  a4 = clip().instance("a4");
-  a5 = clip().instance("a5");
+  for (int k = 1; k <= static_cast<int>(a.size()); ++k)
+    a[k - 1] = clip().instance(numbered("a", k));
   _back = clip().instance("_back");
 
   clip().stop();
@@ -54,8 +42,8 @@ void LessonMenu::menuFrame() {
   url = LoadRequest{};
   sp = std::make_shared<Container>();
   clip().addChild(sp);
-  for (i = 1; i < 6; ++i) {
-    wire(clip().instance("a" + std::to_string(i)), "aFun", [this](const Click& c) { aFun(c); });
+  for (i = 1; i <= static_cast<int>(a.size()); ++i) {
+    wire(a[i - 1], "aFun", [this](const Click& c) { aFun(c); });
   }
   module().listen("fanhui", this, "fanhuiF", [this] { fanhuiF(); });
   wire(_back, "backF2", [this](const Click& c) { backF2(c); });
@@ -68,21 +56,10 @@ void LessonMenu::stopFrame() {
 void LessonMenu::aFun(const Click& click) {
   clip().gotoAndStop("end");
 
-  const DisplayObject* clicked = &click.control;
-  int k = 0;
-  if (clicked == a1.get()) {
-    k = 1;
-  } else if (clicked == a2.get()) {
-    k = 2;
-  } else if (clicked == a3.get()) {
-    k = 3;
-  } else if (clicked == a4.get()) {
-    k = 4;
-  } else if (clicked == a5.get()) {
-    k = 5;
-  }
-  if (k == 0) return;
-  const Activity& activity = kActivities[k - 1];
+  const auto button = std::find_if(a.begin(), a.end(),
+                                   [&](const DisplayPtr& p) { return p.get() == &click.control; });
+  if (button == a.end()) return;
+  const Activity& activity = kActivities[button - a.begin()];
   url.path = std::string(activity.module) + kModuleExtension;
 
   ld2->load(url);
@@ -130,7 +107,8 @@ void LessonMenu::contract(ContractCheck& check) {
     check.fail("class parameter 'menu_frame' must be 105, 125 or 135");
     return;
   }
-  for (int k = 1; k < 6; ++k) check.instance(numbered("a", k), menu);
+  for (int k = 1; k <= static_cast<int>(kActivities.size()); ++k)
+    check.instance(numbered("a", k), menu);
   check.instance("_back", menu);
   check.labelAt("caidan", menu);
   check.label("end");

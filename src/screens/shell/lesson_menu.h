@@ -1,12 +1,15 @@
 #pragma once
 
 // The lesson menu (`caidan`): an opening animation that stops on the menu frame M (105, 125
-// or 135, the class parameter "menu_frame"), five activity buttons and a back button.
+// or 135, the class parameter "menu_frame"), a button for each of a lesson's activities
+// (activities.h) and a back button.
 
+#include <array>
 #include <memory>
 
 #include "runtime/module/module.h"
 #include "runtime/module/script.h"
+#include "screens/shell/activities.h"
 
 namespace shici {
 class ContractCheck;
@@ -16,7 +19,8 @@ namespace shici::screens {
 
 class LessonMenu : public Script {
  public:
-  DisplayPtr a1, a2, a3, a4, a5;    // the activity buttons of the menu frame
+  // The activity buttons of the menu frame, a1 … a5: a[k - 1] opens kActivities[k - 1].
+  std::array<DisplayPtr, kActivities.size()> a;
   DisplayPtr _back;                 // back to the main menu
   int i = 0;                        // counter of the wiring loop
   std::shared_ptr<ModuleHost> ld2;  // a new one at every run of the menu frame action
