@@ -79,7 +79,7 @@ Surface verseCard(const Fonts& fonts, const VerseCard& card, VerseShown shown) {
     // Beside the tick, which stands under the square, the note goes to the card's far side.
     const double blankX = 40 + (card.blank - 1) * kCell + kCell / 2;
     const double noteX = blankX < width / 2.0 ? width - 50.0 : 50.0;
-    drawText(cr, fonts, note, noteX, kVerseCardHeight - 42, 40, kInk,
+    drawText(cr, fonts, note, noteX, kVerseCardHeight - 42, 42, kInk,
              blankX < width / 2.0 ? Align::kRight : Align::kLeft);
   }
   cairo_destroy(cr);

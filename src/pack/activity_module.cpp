@@ -152,7 +152,7 @@ void buildHuodong2(const LessonInput& in) {
     const std::string text =
         k <= N ? "第 " + std::to_string(k) + " 题（共 " + std::to_string(N) + " 题）"
                : "再试一次前面答错的题";
-    auto image = textImage(fonts, text, 40, false);
+    auto image = textImage(fonts, text, 42, false);
     counter.put(m.bitmap("counter" + std::to_string(k), image.get()), (kW - image.width()) / 2.0,
                 870, k, k);
   }

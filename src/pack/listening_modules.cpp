@@ -219,7 +219,7 @@ ScreenLayout buildXinshang(const LessonInput& in) {
     const char* label;
     const char* note;
   } kRecordings[] = {
-      {"配乐朗读", "古琴声里读全诗"}, {"诗意", "用今天的话讲一讲"}, {"赏析", "说说这首诗好在哪里"}};
+      {"配乐朗读", "古琴声里读全诗"}, {"诗意", "用今天的话讲一讲"}, {"赏析", "这首诗好在哪里"}};
   constexpr double kButtonW = 340, kButtonH = 100, kGap = 60, kFirstX = 720, kButtonY = 780;
   constexpr double kScrollX = 60, kScrollY = 150;
 
@@ -253,7 +253,8 @@ ScreenLayout buildXinshang(const LessonInput& in) {
                                   kRecordings[k].label, kButtonW, kButtonH);
     const double x = kFirstX + k * (kButtonW + kGap);
     root.put(id, x, kButtonY, 1, 1, "a" + std::to_string(k + 1));
-    auto note = textImage(fonts, kRecordings[k].note, 34, true);
+    // 42 px, 38 px of ink: read from the back of the room, as the recitation's list is.
+    auto note = textImage(fonts, kRecordings[k].note, 42, true);
     root.put(m.bitmap("note" + std::to_string(k + 1), note.get()),
              x + (kButtonW - note.width()) / 2.0, kButtonY + kButtonH + 20, 1, 1);
   }
