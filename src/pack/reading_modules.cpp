@@ -1,5 +1,6 @@
 // zhengdu.screen (the whole-poem reading) and yinsong.screen (the two recitations).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -212,9 +213,50 @@ Surface listFlourish(int width) {
   return s;
 }
 
+// The recitation's line list, set for the back of a classroom: 42 px characters (38 px of
+// ink; the title 46 px, since a short title of open characters such as 山 or 门 shows less
+// ink) whatever the lesson, a line too long for the list broken between words onto as many
+// lines as it needs rather than set smaller. A step of 1.07 times the size from one line to
+// the next within an entry; every entry has room above and below for its band and the
+// band's underline.
+constexpr double kListX = 60, kListY = 270, kListWidth = 630, kListPad = 8;
+constexpr double kListSize = 42, kListTitleSize = 46, kListInset = 5;
+constexpr double kEntryRoomLeast = 22, kEntryRoomMost = 34, kListUnderline = 0.95;
+constexpr double kListButtonX = kListX + 20, kListTextX = kListButtonX + kLineButtonSize + 14;
+constexpr double kListTextRoom = kListX + kListWidth - 18 - kListTextX;
+
+double listStep(double size) {
+  return std::round(size * 1.07);
+}
+
+// An entry of the list: its lines at `size`, left-aligned, each centred in its step; drawn
+// from kListInset down.
+struct ListEntry {
+  std::vector<std::string> lines;
+  double size = kListSize;
+  double height() const { return lines.size() * listStep(size); }
+};
+
+Surface listEntry(const Fonts& fonts, const ListEntry& entry) {
+  double widest = 0;
+  for (const std::string& line : entry.lines)
+    widest = std::max(widest, textWidth(fonts, line, entry.size));
+  Surface s(static_cast<int>(std::ceil(widest)) + 8,
+            static_cast<int>(entry.height() + 2 * kListInset));
+  cairo_t* cr = cairo_create(s.get());
+  for (std::size_t i = 0; i < entry.lines.size(); ++i) {
+    // The middle of the characters' ink sits 0.36 of the size above the baseline.
+    const double middle = kListInset + (i + 0.5) * listStep(entry.size);
+    drawText(cr, fonts, entry.lines[i], 4, middle + entry.size * 0.36, entry.size, palette::kInk);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
 // One recitation clip, all of it in the left column and the bottom band that the painting
-// leaves free: its line list and the controls under it down the left, the line being recited
-// as a large caption along the foot of the painting.
+// leaves free: its line list down the left with the controls under it, or beside it in the
+// band when the list needs the column's whole height; the line being recited as a large
+// caption along the foot of the painting.
 std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l,
                            const SegmentTimeline& t, const std::string& id,
                            const std::string& sound, const Rect& choice) {
@@ -226,47 +268,76 @@ std::string recitationClip(ModuleBuilder& m, const Fonts& fonts, const Lesson& l
   for (int k = 1; k <= K; ++k) c.label("f" + std::to_string(k), t.labels[k - 1]);
   std::vector<std::string> lines = {l.title, authorLine(l)};
   for (auto& r : l.rows) lines.push_back(r.text);
-  constexpr double kListX = 60, kListY = 280, kListWidth = 600;
-  const double pitch = K == 7 ? 72 : 80;
-  m.bitmap("list-panel", paperPanel(kListWidth, 40 + K * pitch).get());
+  std::vector<ListEntry> entries;
+  double textHeight = 0;
+  for (const std::string& line : lines) {
+    const double size = entries.empty() ? kListTitleSize : kListSize;
+    entries.push_back(
+        {wrapText(fonts, line, size, kListTextRoom, text::LineFill::kBalanced), size});
+    textHeight += entries.back().height();
+  }
+  // The seven-segment lesson closes its list with a flourish under the last entry.
+  const double flourishRoom = K == 7 ? 24 : 0;
+  const double controlsY = kH - 60 - kControlHeight;
+  const double columnFoot = controlsY - 24, stageFoot = kH - 60 - flourishRoom;
+  auto roomAt = [&](double foot) {
+    return std::clamp((foot - kListY - 2 * kListPad - textHeight) / K, 0.0, kEntryRoomMost);
+  };
+  const bool controlsBeside = roomAt(columnFoot) < kEntryRoomLeast;
+  const double entryRoom = roomAt(controlsBeside ? stageFoot : columnFoot);
+  if (entryRoom < kEntryRoomLeast)
+    throw std::runtime_error("lesson " + std::to_string(l.number) +
+                             ": the recitation's line list does not fit the left column");
+  const double listHeight = 2 * kListPad + textHeight + K * entryRoom;
+  m.bitmap("list-panel", paperPanel(kListWidth, listHeight).get());
   c.put("list-panel", kListX, kListY, 1, frames);
   // The choice that shows this recitation stays selected while it is shown.
   auto ring = selectionRing(static_cast<int>(choice.w), static_cast<int>(choice.h), false);
   c.put(m.bitmap(id + "-selected", ring.get()), choice.x - kSelectionMargin,
         choice.y - kSelectionMargin, 1, frames);
   std::string line = lineButton(m);
-  // The line being recited is marked in the list as the reading band marks it on the page.
-  auto band = highlightBand(kListWidth - 40, static_cast<int>(pitch - 8));
-  const std::string bandId = m.bitmap("list-band", band.get());
-  // The caption stands on the foot of the stage's margin, right of the left column.
-  constexpr double kBandLeft = 720, kBandRight = kW - 60, kBandFoot = kH - 60;
+  // The caption stands on the foot of the stage's margin, right of the left column and of
+  // the controls when they stand in the band.
+  const double bandLeft = controlsBeside ? 720 + 3 * kControlWidth + 2 * 36 + 40 : 720;
+  const double bandRight = kW - 60, bandFoot = kH - 60;
+  const double captionSize = controlsBeside ? 50 : K == 7 ? 60 : 80;
+  double top = kListY + kListPad;
   for (int k = 1; k <= K; ++k) {
-    const double y = kListY + 20 + (k - 1) * pitch, mid = y + pitch / 2;
-    c.put(bandId, kListX + 20, mid - (pitch - 8) / 2, t.labels[k - 1], markedUntil(t, k));
-    c.put(line, kListX + 30, mid - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
-    // Long rows set smaller, so as to stay on the list's paper.
-    const double room = kListWidth - 30 - kLineButtonSize - 14 - 30;
-    auto small =
-        textImage(fonts, lines[k - 1],
-                  std::min(K == 7 ? 26.0 : 34.0, room / textWidth(fonts, lines[k - 1], 1)), false);
-    c.put(m.bitmap("list" + std::to_string(k), small.get()), kListX + 30 + kLineButtonSize + 14,
-          mid - small.height() / 2.0, 1, frames);
-    auto big = captionImage(fonts, lines[k - 1], K == 7 ? 60 : 80,
-                            static_cast<int>(kBandRight - kBandLeft));
+    const ListEntry& entry = entries[k - 1];
+    const double height = entry.height() + entryRoom;
+    // The line being recited is marked in the list as the reading band marks it on the page;
+    // its underline keeps clear of the characters' ink.
+    const std::string bandId = "list-band" + std::to_string(static_cast<int>(height));
+    if (!m.has(bandId))
+      m.bitmap(bandId,
+               highlightBand(kListWidth - 40, static_cast<int>(height), kListUnderline).get());
+    c.put(bandId, kListX + 20, top, t.labels[k - 1], markedUntil(t, k));
+    // The text a little above the entry's middle, and never nearer the underline's top than
+    // 10 px by its lines' steps (the ink stands a few pixels inside them).
+    const double underlineTop = (kListUnderline - 0.03) * height;
+    const double textTop =
+        top + std::min(entryRoom * 0.4, underlineTop - 10 - entry.height()) - kListInset;
+    const double middle = textTop + kListInset + entry.height() / 2;
+    c.put(line, kListButtonX, middle - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
+    auto text = listEntry(fonts, entry);
+    c.put(m.bitmap("list" + std::to_string(k), text.get()), kListTextX - 4, textTop, 1, frames);
+    auto big =
+        captionImage(fonts, lines[k - 1], captionSize, static_cast<int>(bandRight - bandLeft));
     std::string capId = m.bitmap("caption" + std::to_string(k), big.get());
-    const double x = kBandLeft + (kBandRight - kBandLeft - big.width()) / 2.0;
-    c.put(capId, x, kBandFoot - big.height(), t.labels[k - 1], markedUntil(t, k));
+    const double x = bandLeft + (bandRight - bandLeft - big.width()) / 2.0;
+    c.put(capId, x, bandFoot - big.height(), t.labels[k - 1], markedUntil(t, k));
+    top += height;
   }
-  const double listFoot = kListY + 40 + K * pitch;
+  const double listFoot = kListY + listHeight;
   if (K == 7) {
     // The seven-segment lesson's recitation clips carry one more line clip, not wired: a
     // pale flourish closing the list, nothing that looks like a control.
     auto flourish = listFlourish(static_cast<int>(kListWidth) - 160);
     std::string id8 = m.clip("flourish-a8",
                              ClipBuilder(1).put(m.bitmap("flourish8", flourish.get()), 0, 0, 1, 1));
-    c.put(id8, kListX + 80, listFoot - 6, 1, frames, "a8");
+    c.put(id8, kListX + 80, listFoot, 1, frames, "a8");
   }
-  placeControls(m, fonts, c, frames, false, kH - 60 - kControlHeight, 60);
+  placeControls(m, fonts, c, frames, false, controlsY, controlsBeside ? 720 : 60);
   return m.clip(id, c);
 }
 

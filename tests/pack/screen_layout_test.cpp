@@ -173,7 +173,10 @@ TEST_F(ScreensOverPaintings, AMotifUnderTheInterfaceOrOutOfFrameIsRefused) {
       {"ruwen", {1560, 900, 1600, 940}, "under the yinru/lit-playing"},
       // In frame at first, pushed off the right edge by the slow push-in.
       {"ruwen", {1850, 300, 1910, 360}, "leaves the stage"},
-      {"yinsong", {1000, 960, 1100, 1000}, "under the recitation-a/caption"},
+      // Lesson 1's list takes the column's whole height: its controls stand in the band, the
+      // caption right of them.
+      {"yinsong", {1500, 960, 1600, 1000}, "under the recitation-a/caption"},
+      {"yinsong", {900, 960, 940, 1000}, "under the recitation-a/lit-paused"},
       {"yinsong", {400, 180, 440, 220}, "under the choice2"},
       {"yinsong", {100, 400, 140, 440}, "under the recitation-a/list"},
       {"xinshang", {300, 400, 340, 440}, "under the panel/"},

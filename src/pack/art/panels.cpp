@@ -79,7 +79,7 @@ Surface paperPanel(int width, int height) {
   return panel;
 }
 
-Surface highlightBand(int width, int height) {
+Surface highlightBand(int width, int height, double underline) {
   checkSize(width, height, "highlight band");
   Surface band(width, height);
   {
@@ -92,7 +92,7 @@ Surface highlightBand(int width, int height) {
   blur(band, std::max(1, std::min(width, height) / 20));
   {
     Pen cr(band);
-    const double y = height * 0.9;
+    const double y = height * underline;
     brush(cr, {{width * 0.04, y}, {width * 0.5, y - height * 0.02}, {width * 0.96, y}},
           std::max(2.0, height * 0.06), kSealRed.withAlpha(0.75), Tip::kTaper, 0.3, 5);
   }
