@@ -77,8 +77,9 @@ ScreenLayout buildRuwen(const LessonInput& in, const std::vector<PlacedBounds>& 
                   Key{frames, kW + 40.0, double(scene.movingY)}});
     }
   }
-  // The title for the first five seconds, in the left column under the back control.
-  auto title = captionImage(fonts, l.title, 80, 600);
+  // The title for the first five seconds, in the left column under the back control, broken
+  // as the lesson menu breaks it.
+  auto title = titleCaption(fonts, l.title, 80, 636);
   const double titleX = 60, titleY = 150;
   root.place(m.bitmap("title", title.get()), 1, std::min(frames, 120),
              {Key{1, titleX, titleY, 0.0}, Key{24, titleX, titleY, 1.0},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pack/art/button_looks.h"
 #include "pack/art/ink.h"
 
 namespace shici::pack {
@@ -260,22 +261,42 @@ Surface textImage(const Fonts& fonts, const std::string& text, double size, bool
   return s;
 }
 
-Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
-                     text::LineFill fill) {
-  const int pad = static_cast<int>(size * 0.6);
-  std::vector<std::string> lines = wrapText(fonts, text, size, maxWidth - 2.0 * pad - 1, fill);
+namespace {
+
+int captionPad(double size) {
+  return static_cast<int>(size * 0.6);
+}
+
+// Lines on a paper panel, centred, each shrunk as far as it must to keep within `maxWidth`.
+Surface linesOnPanel(const Fonts& fonts, const std::vector<std::string>& lines, double size,
+                     int maxWidth) {
+  const int pad = captionPad(size);
+  const double room = maxWidth - 2.0 * pad - 1;
   double widest = 0;
-  for (auto& l : lines) widest = std::max(widest, textWidth(fonts, l, size));
+  for (auto& l : lines) widest = std::max(widest, std::min(room, textWidth(fonts, l, size)));
   int width = static_cast<int>(std::ceil(widest)) + 2 * pad;
   int height = static_cast<int>(lines.size() * size * 1.45) + 2 * pad;
   Surface s(width, height);
   cairo_t* cr = cairo_create(s.get());
   paste(cr, paperPanel(width, height), 0, 0);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    drawText(cr, fonts, lines[i], width / 2.0, pad + size * 1.1 + i * size * 1.45, size,
-             palette::kInk, Align::kCentre);
+    drawText(cr, fonts, lines[i], width / 2.0, pad + size * 1.1 + i * size * 1.45,
+             art::fitSize(fonts, lines[i], size, room), palette::kInk, Align::kCentre);
   cairo_destroy(cr);
   return s;
+}
+
+}  // namespace
+
+Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
+                     text::LineFill fill) {
+  const double room = maxWidth - 2.0 * captionPad(size) - 1;
+  return linesOnPanel(fonts, wrapText(fonts, text, size, room, fill), size, maxWidth);
+}
+
+Surface titleCaption(const Fonts& fonts, const std::string& title, double size, int maxWidth) {
+  const double room = maxWidth - 2.0 * captionPad(size) - 1;
+  return linesOnPanel(fonts, titleLines(fonts, title, size, size, room), size, maxWidth);
 }
 
 Surface poemPanel(const Fonts& fonts, const Lesson& l, int width) {

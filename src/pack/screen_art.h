@@ -86,6 +86,8 @@ Surface textImage(const Fonts& fonts, const std::string& text, double size, bool
 // balanced, so that none is left short.
 Surface captionImage(const Fonts& fonts, const std::string& text, double size, int maxWidth,
                      text::LineFill fill = text::LineFill::kBalanced);
+// A lesson's title as a caption: on one line, or on two where titleLines breaks it.
+Surface titleCaption(const Fonts& fonts, const std::string& title, double size, int maxWidth);
 // The whole poem, title, author and rows, on a paper panel `width` wide.
 Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
 // A small square seal with one character.

@@ -96,7 +96,8 @@ TEST_F(ArtTest, TitlePanelFitsItsTitle) {
     Surface panel = titlePanel(f, c.title, "〔唐〕李白");
     EXPECT_EQ(panel.width(), brush.width() + 2 * kTitlePanelMargin) << c.title;
     EXPECT_EQ(panel.height(), brush.height() + 2 * kTitlePanelMargin) << c.title;
-    EXPECT_EQ(titleLines(f, c.title, 88, 80, 760).size(), std::size_t(c.lines)) << c.title;
+    EXPECT_EQ(titleLines(f, c.title, 88, 80, kMenuTitleWidth).size(), std::size_t(c.lines))
+        << c.title;
     // Inside the lesson menu's left column, beside the stage's 60 px margin.
     EXPECT_LE(panel.width(), 640) << c.title;
   }

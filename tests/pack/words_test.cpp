@@ -93,7 +93,7 @@ TEST(WordBreaking, TheSixteenTitles) {
     const char* title;
     L card, menu;
   } cases[] = {
-      {"诗经·周南·关雎", {"诗经·周南·", "关雎"}, {"诗经·周南·关雎"}},
+      {"诗经·周南·关雎", {"诗经·周南", "关雎"}, {"诗经·周南·关雎"}},
       {"春望", {"春望"}, {"春望"}},
       {"使至塞上", {"使至塞上"}, {"使至塞上"}},
       {"望天门山", {"望天门山"}, {"望天门山"}},
@@ -111,8 +111,10 @@ TEST(WordBreaking, TheSixteenTitles) {
       {"己亥杂诗", {"己亥杂诗"}, {"己亥杂诗"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(titleLines(fonts, c.title, 52, 44, 258), c.card) << c.title << " on its card";
-    EXPECT_EQ(titleLines(fonts, c.title, 88, 80, 760), c.menu) << c.title << " in its menu";
+    EXPECT_EQ(titleLines(fonts, c.title, 52, 44, kCardTitleWidth), c.card)
+        << c.title << " on its card";
+    EXPECT_EQ(titleLines(fonts, c.title, 88, 80, kMenuTitleWidth), c.menu)
+        << c.title << " in its menu";
   }
 }
 

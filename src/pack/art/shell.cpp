@@ -54,18 +54,20 @@ void squareSeal(cairo_t* cr, const Fonts& fonts, double x, double y, double side
 std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title, double size,
                                     double twoLineSize, double width) {
   // A little shrinking reads better than a break; a long title goes onto two balanced lines.
+  // One line that holds the title at the two lines' size reads better than either.
   if (textWidth(fonts, title, size) <= width * 1.04) return {title};
+  if (textWidth(fonts, title, twoLineSize) <= width) return {title};
   // Either line may shrink a little to fit: that reads better than a word cut in two.
   const double room = width * 1.15;
-  // A title in parts (诗经·周南·关雎) breaks after a middle dot, where the parts meet: before
+  // A title in parts (诗经·周南·关雎) breaks at a middle dot, where the parts meet: before
   // its last part, the poem's own name, when both lines fit; else where the lines are
-  // narrowest.
+  // narrowest. The break parts them, so the dot goes rather than dangle at a line's end.
   std::vector<std::string> best;
   double narrowest = room;
   const std::string dot = "·";
   for (std::size_t at = title.find(dot); at != std::string::npos; at = title.find(dot, at + 1)) {
-    std::string head = title.substr(0, at + dot.size()), tail = title.substr(head.size());
-    if (tail.empty()) continue;
+    std::string head = title.substr(0, at), tail = title.substr(at + dot.size());
+    if (head.empty() || tail.empty()) continue;
     double widest =
         std::max(textWidth(fonts, head, twoLineSize), textWidth(fonts, tail, twoLineSize));
     const bool last = tail.find(dot) == std::string::npos;
@@ -158,7 +160,9 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
     drawEmblem(cr, emblem, w - 50, h - 44 + dy, 30);
   // The lesson number in a seal.
   squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
-  const double left = 100, right = w - 22;
+  // The title stands from the seal to 22 px short of the card's right edge.
+  constexpr double left = 100, right = left + kCardTitleWidth;
+  static_assert(right == w - 22);
   std::vector<std::string> lines = titleLines(fonts, title, 52, 44, right - left);
   if (lines.size() == 1) {
     drawText(cr, fonts, lines[0], left, 84 + dy, fitSize(fonts, lines[0], 52, right - left), kInk);
@@ -190,7 +194,7 @@ Surface mainMenuBackground(const Fonts& fonts) {
 namespace {
 
 // The lesson menu's title: 88 px on one line, or 80 px on two when long; the poet beneath.
-constexpr double kTitleSize = 88, kTitleTwoLineSize = 80, kTitleMaxWidth = 560;
+constexpr double kTitleSize = 88, kTitleTwoLineSize = 80, kTitleMaxWidth = kMenuTitleWidth;
 constexpr double kPoetSize = 44, kTitlePad = 28;
 
 struct TitleSetting {

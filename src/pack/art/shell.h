@@ -17,11 +17,15 @@ Surface startupScreen(const Fonts& fonts);
 // transparent kStrokeWidth x kStrokeHeight surface whose top-left belongs at kStrokeX, kStrokeY.
 inline constexpr int kStrokeWidth = 1000, kStrokeHeight = 120, kStrokeX = 460, kStrokeY = 600;
 Surface brushStroke(double progress);
-// A title set at `size` on one line when it fits `width`, or else on two balanced lines set at
-// `twoLineSize`, broken between words, each for the caller to shrink a little to `width`;
-// when even two lines cannot hold it, the one line, for the caller to shrink.
+// A title set at `size` on one line when it fits `width` (or fits it at `twoLineSize`, the
+// size two lines would take), or else on two balanced lines set at `twoLineSize`, broken
+// between words, each for the caller to shrink a little to `width`; when even two lines cannot
+// hold it, the one line, for the caller to shrink. A title in parts (诗经·周南·关雎) breaks
+// where two parts meet, and the middle dot between them gives way to the break.
 std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title, double size,
                                     double twoLineSize, double width);
+// The room for the title on a lesson card and in the lesson menu's title panel.
+inline constexpr double kCardTitleWidth = 258, kMenuTitleWidth = 560;
 // 380 x 190: the lesson number in a red seal, the title (on two lines when it is long), the poet
 // beneath, and in the corner a small brush emblem of the poem (birds, flowers, smoke, sail,
 // boat, tower, pass, cup, bridge, willow, leaf, rain, moon, peaks, apricot, petals; none when
