@@ -183,7 +183,8 @@ void buildZhengdu(const LessonInput& in) {
 
   ClipBuilder root(1);
   root.bindClass("zhengdu");
-  m.bitmap("panel", paperPanel(kW - 200, kH - 160).get());
+  // The page reaches down under the controls, which would otherwise stand across its edge.
+  m.bitmap("panel", paperPanel(kW - 200, kH - 48).get());
   placeFaintScene(m, root, *in.scene, 17, 0.2, 1, 1);
   root.put("panel", 100, 24, 1, 1);
   root.put("reading-clip", 0, 0, 1, 1, "reading");
