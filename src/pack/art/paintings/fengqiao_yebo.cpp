@@ -134,41 +134,72 @@ Painting paintFengqiaoYebo(std::uint32_t seed) {
     farShape.push_back({kW + 40.0, bankY + 8});
     farShape.push_back({-40, bankY + 8});
     wash(cr, farShape, far);
+    // 寒山寺 stands on a low rise beyond the bridge, so that its halls show over the arch
+    // rather than behind it.
+    const double rise = 50, templeX = 60;
+    WashStyle riseWash = far;
+    riseWash.seed = seed + 4;
+    wash(
+        cr,
+        [&](cairo_t* c) {
+          cairo_move_to(c, 920, bankY + 4);
+          cairo_curve_to(c, 1010, bankY - 24, 1070, bankY - rise - 10, 1160, bankY - rise - 10);
+          cairo_curve_to(c, 1250, bankY - rise - 10, 1310, bankY - 26, 1400, bankY + 4);
+          cairo_close_path(c);
+        },
+        riseWash);
     const Colour templeInk = kInk.mix(kIndigo, 0.4).withAlpha(0.6);
-    for (const double x : {1010.0, 1090.0}) {
+    // Two halls, each a roof with upturned eaves over a paler wall with its door.
+    for (const double x : {1010.0 + templeX, 1100.0 + templeX}) {
+      const double base = bankY - rise;
+      WashStyle wall;
+      wall.colour = templeInk.withAlpha(0.4);
+      wall.spread = 1.5;
+      wall.seed = seed + static_cast<std::uint32_t>(x) + 1;
+      wash(cr, {{x - 32, base - 38}, {x + 32, base - 38}, {x + 32, base}, {x - 32, base}}, wall);
+      WashStyle door = wall;
+      door.colour = templeInk.withAlpha(0.7);
+      door.seed = wall.seed + 1;
+      wash(cr, {{x - 7, base - 20}, {x + 7, base - 20}, {x + 7, base}, {x - 7, base}}, door);
       WashStyle roofWash;
       roofWash.colour = templeInk;
-      roofWash.spread = 2;
+      roofWash.spread = 1.5;
       roofWash.seed = seed + static_cast<std::uint32_t>(x);
-      wash(cr,
-           {{x - 50, bankY - 40},
-            {x, bankY - 62},
-            {x + 50, bankY - 40},
-            {x + 36, bankY - 36},
-            {x + 34, bankY - 14},
-            {x - 34, bankY - 14},
-            {x - 36, bankY - 36}},
-           roofWash);
+      wash(
+          cr,
+          [&](cairo_t* c) {
+            cairo_move_to(c, x - 24, base - 62);
+            cairo_line_to(c, x + 24, base - 62);
+            cairo_curve_to(c, x + 34, base - 50, x + 46, base - 44, x + 58, base - 46);
+            cairo_curve_to(c, x + 50, base - 38, x + 40, base - 36, x + 30, base - 36);
+            cairo_line_to(c, x - 30, base - 36);
+            cairo_curve_to(c, x - 40, base - 36, x - 50, base - 38, x - 58, base - 46);
+            cairo_curve_to(c, x - 46, base - 44, x - 34, base - 50, x - 24, base - 62);
+            cairo_close_path(c);
+          },
+          roofWash);
     }
     // The pagoda: seven storeys of eaves narrowing upwards, a spire on top.
+    const double pagodaX = 1180 + templeX, pagodaBase = bankY - rise;
     for (int k = 0; k < 7; ++k) {
-      const double y = bankY - 30 - k * 24, w = 30 - k * 3;
+      const double y = pagodaBase - 30 - k * 24, w = 30 - k * 3;
       WashStyle eave;
       eave.colour = templeInk;
       eave.spread = 1.5;
       eave.seed = seed + 40 + k;
       wash(cr,
-           {{1180 - w - 6, y + 2},
-            {1180, y - 10},
-            {1180 + w + 6, y + 2},
-            {1180 + w * 0.6, y + 6},
-            {1180 + w * 0.55, y + 18},
-            {1180 - w * 0.55, y + 18},
-            {1180 - w * 0.6, y + 6}},
+           {{pagodaX - w - 6, y + 2},
+            {pagodaX, y - 10},
+            {pagodaX + w + 6, y + 2},
+            {pagodaX + w * 0.6, y + 6},
+            {pagodaX + w * 0.55, y + 18},
+            {pagodaX - w * 0.55, y + 18},
+            {pagodaX - w * 0.6, y + 6}},
            eave);
     }
-    stroke(cr, {{1180, bankY - 226}, {1180, bankY - 190}}, 3, templeInk, 0.2, seed + 50);
-    cv.mark("temple", {950, bankY - 210, 1220, bankY});
+    stroke(cr, {{pagodaX, pagodaBase - 226}, {pagodaX, pagodaBase - 190}}, 3, templeInk, 0.2,
+           seed + 50);
+    cv.mark("temple", {1010, pagodaBase - 230, 1280, bankY});
     // Fishing lights (渔火) along the far water.
     for (const double x : {380.0, 560.0, 760.0}) {
       const double y = bankY + 30 + rng.uniform(0, 20);
