@@ -34,33 +34,91 @@ void rider(cairo_t* cr, Pt hoof, double s, std::uint32_t seed) {
   body.rim = 0.45;
   body.granulation = 0.3;
   body.seed = seed;
-  wash(cr,
-       {{-0.42, -0.62}, {-0.2, -0.7}, {0.2, -0.68}, {0.36, -0.6}, {0.34, -0.44}, {-0.36, -0.44}},
-       body);
-  // Neck and head reaching forward.
-  wash(cr, {{0.26, -0.62}, {0.44, -0.92}, {0.58, -0.92}, {0.6, -0.84}, {0.42, -0.7}, {0.36, -0.56}},
-       body);
+  // The legs on the far side first, paler, one of them stepping forward: the horse walks.
   StrokeStyle leg;
-  leg.width = 5 * px;
-  leg.colour = ink(Tone::kNong, kHorse);
-  leg.dryness = 0.3;
-  const double legs[][4] = {{-0.3, -0.46, -0.36, 0},
-                            {-0.2, -0.46, -0.12, 0},
-                            {0.22, -0.46, 0.3, -0.01},
-                            {0.3, -0.46, 0.2, 0}};
+  leg.width = 0.05;
+  leg.colour = ink(Tone::kZhong, kHorse);
+  leg.start = End::kBlunt;
+  leg.end = End::kBlunt;
+  leg.press = 0.05;
+  leg.lift = 0.1;
+  leg.dryness = 0.25;
+  auto limb = [&](std::vector<Pt> joints, Colour colour, std::uint32_t k) {
+    leg.colour = colour;
+    leg.seed = seed + k;
+    stroke(cr, joints, leg);
+    const Pt hoof = joints.back();
+    dab(cr, {hoof.x - 0.035, hoof.y - 0.01}, {hoof.x + 0.045, hoof.y - 0.005}, 0.035,
+        ink(Tone::kJiao), seed + 20 + k);
+  };
+  const Colour far = ink(Tone::kZhong, kHorse), nearLeg = ink(Tone::kNong, kHorse);
+  limb({{0.24, -0.5}, {0.34, -0.3}, {0.42, -0.1}, {0.45, -0.02}}, far, 1);
+  limb({{-0.22, -0.5}, {-0.17, -0.35}, {-0.25, -0.2}, {-0.23, -0.01}}, far, 2);
+  // The barrel of the body: chest, withers, a back that dips to the saddle, a round rump.
+  wash(
+      cr,
+      [](cairo_t* c) {
+        cairo_move_to(c, 0.4, -0.6);
+        cairo_curve_to(c, 0.38, -0.7, 0.3, -0.74, 0.2, -0.72);
+        cairo_curve_to(c, 0.08, -0.69, -0.12, -0.7, -0.3, -0.75);
+        cairo_curve_to(c, -0.42, -0.76, -0.5, -0.68, -0.47, -0.58);
+        cairo_curve_to(c, -0.46, -0.52, -0.42, -0.48, -0.36, -0.46);
+        cairo_curve_to(c, -0.2, -0.42, 0.1, -0.42, 0.28, -0.46);
+        cairo_curve_to(c, 0.36, -0.48, 0.41, -0.54, 0.4, -0.6);
+        cairo_close_path(c);
+      },
+      body);
+  // The neck arched up and forward, the head bowed a little towards the road.
+  wash(
+      cr,
+      [](cairo_t* c) {
+        cairo_move_to(c, 0.18, -0.7);
+        cairo_curve_to(c, 0.28, -0.82, 0.38, -0.96, 0.5, -1.0);
+        cairo_curve_to(c, 0.56, -1.01, 0.6, -0.96, 0.66, -0.89);
+        cairo_curve_to(c, 0.7, -0.85, 0.7, -0.81, 0.65, -0.8);
+        cairo_curve_to(c, 0.6, -0.79, 0.56, -0.82, 0.5, -0.84);
+        cairo_curve_to(c, 0.46, -0.76, 0.42, -0.66, 0.4, -0.58);
+        cairo_close_path(c);
+      },
+      body);
+  // An ear, the mane along the neck, the eye.
+  stroke(cr, {{0.5, -0.99}, {0.5, -1.06}}, 0.02, ink(Tone::kNong, kHorse), 0.2, seed + 3);
   for (int k = 0; k < 4; ++k) {
-    leg.seed = seed + 1 + k;
-    stroke(cr, {{legs[k][0], legs[k][1]}, {legs[k][2], legs[k][3]}}, leg);
+    const double t = k / 3.0;
+    const Pt root{0.22 + 0.26 * t, -0.74 - 0.24 * t};
+    stroke(cr, {root, {root.x - 0.06, root.y + 0.03}, {root.x - 0.1, root.y + 0.09}}, 0.02,
+           ink(Tone::kJiao).withAlpha(0.7), 0.4, seed + 30 + k);
   }
-  stroke(cr, {{-0.42, -0.62}, {-0.56, -0.52}, {-0.6, -0.3}}, 5 * px, ink(Tone::kNong), 0.5,
-         seed + 6);
-  // The rider in a long robe.
+  dot(cr, {0.56, -0.93}, 0.012, ink(Tone::kJiao), seed + 4);
+  // The near legs, darker: a foreleg straight under the chest, a hind leg bent at the hock.
+  limb({{0.3, -0.5}, {0.32, -0.28}, {0.3, -0.08}, {0.32, -0.01}}, nearLeg, 5);
+  limb({{-0.37, -0.52}, {-0.31, -0.35}, {-0.4, -0.2}, {-0.36, -0.01}}, nearLeg, 6);
+  // The tail, falling in a few loose strokes.
+  for (int k = 0; k < 3; ++k) {
+    const double d = k * 0.03;
+    stroke(cr, {{-0.45, -0.68}, {-0.55 - d, -0.6}, {-0.58 - d, -0.44}, {-0.56 - d, -0.3 + d}},
+           0.03 - 0.005 * k, ink(Tone::kNong), 0.5, seed + 40 + k);
+  }
+  // The rider seated in a long robe, his knee forward and the hem falling over the flank,
+  // a dark boot in the stirrup.
   WashStyle robe = body;
   robe.colour = Colour::hex(0x4F6478).withAlpha(0.9);
   robe.seed = seed + 7;
-  wash(cr,
-       {{-0.16, -0.62}, {-0.12, -1.02}, {0.06, -1.02}, {0.12, -0.62}, {0.02, -0.46}, {-0.2, -0.48}},
-       robe);
+  wash(
+      cr,
+      [](cairo_t* c) {
+        cairo_move_to(c, -0.12, -1.02);
+        cairo_line_to(c, 0.05, -1.02);
+        cairo_curve_to(c, 0.08, -0.92, 0.07, -0.8, 0.06, -0.72);
+        cairo_curve_to(c, 0.12, -0.7, 0.18, -0.66, 0.17, -0.6);
+        cairo_curve_to(c, 0.16, -0.52, 0.14, -0.46, 0.12, -0.42);
+        cairo_line_to(c, -0.14, -0.45);
+        cairo_curve_to(c, -0.19, -0.56, -0.18, -0.7, -0.16, -0.8);
+        cairo_curve_to(c, -0.15, -0.9, -0.14, -0.97, -0.12, -1.02);
+        cairo_close_path(c);
+      },
+      robe);
+  dab(cr, {0.1, -0.41}, {0.19, -0.39}, 0.035, ink(Tone::kJiao), seed + 12);
   dot(cr, {-0.02, -1.1}, 0.07, Colour::hex(0xE0C4A4), seed + 8);
   stroke(cr, {{-0.08, -1.16}, {0.06, -1.18}}, 5 * px, ink(Tone::kJiao), 0, seed + 9);
   // The arm raised and the whip pointing east.
