@@ -5,7 +5,7 @@
 # Each recipe runs in the unpacked source folder of its package.
 
 libraries=(zlib libpng1.6 pixman freetype harfbuzz cairo libwebp libogg libvorbis flac opus
-  libsndfile libzip libsdl2 nlohmann-json3)
+  libsndfile libzip libsdl2 nlohmann-json3 aubio)
 
 cmake_cross() {
   cmake -S "${1:-.}" -B _build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -121,4 +121,22 @@ build_libsdl2() {
 
 build_nlohmann-json3() {
   cmake_cross . -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
+build_aubio() {
+  # The archive lacks aubio's Debian part too: the orig tarball, with its own waf, which
+  # reads its scripts in a mode ('rU') that Python 3.11 no longer takes.
+  sed -i "s/'rU'/'r'/g" waflib/Context.py waflib/ConfigSet.py
+  # The library alone, with its own FFT: the player hands it samples from SDL's capture, so
+  # neither aubio's file reading and writing (whose strerror_r MinGW lacks) nor its tools.
+  local only=(--disable-tests --disable-examples --disable-docs)
+  python3 ./waf configure --prefix="$prefix" --libdir="$prefix/lib" --with-target-platform=win64 \
+    --disable-fftw3f --disable-fftw3 --disable-intelipp --disable-jack --disable-sndfile \
+    --disable-avcodec --disable-samplerate --disable-wavread --disable-wavwrite "${only[@]}"
+  python3 ./waf build -j "$jobs" "${only[@]}"
+  python3 ./waf install "${only[@]}"
+  # Beside the other DLLs, and linked through its import library, never the static one.
+  mkdir -p "$prefix/bin"
+  mv "$prefix/lib/libaubio-5.dll" "$prefix/bin/"
+  rm -f "$prefix/lib/libaubio.a"
 }
