@@ -56,7 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # What the player links, at the versions Debian 12 ships; the lessons need nothing else.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.26), libcairo2 (>= 1.16), libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0), libsndfile1 (>= 1.2), libvorbisfile3 (>= 1.3), libzip4 (>= 1.7), libwebp7 (>= 1.2)")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.26), libcairo2 (>= 1.16), libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0), libsndfile1 (>= 1.2), libvorbisfile3 (>= 1.3), libzip4 (>= 1.7), libwebp7 (>= 1.2), libaubio5 (>= 0.4.9)")
 set(shici_player_depends "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 # A desktop machine without a sound server still plays: SDL falls back to ALSA, then to
 # silence.
