@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pack/recordings.h"
+#include "pack/syllable_timing.h"
 #include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
@@ -296,6 +297,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
                   {"recite-b-", "吟诵 (chanted)", Voice::reciteB(), &a.reciteB, 8, 24}};
   for (auto& f : families) {
     std::vector<Pcm> pcm;
+    std::vector<std::vector<SyllableSpan>> syllables(segments.size());
     bool allSynthesized = true;
     for (std::size_t k = 0; k < segments.size(); ++k) {
       const std::string name = f.prefix + std::to_string(k + 1);
@@ -303,6 +305,7 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       Pcm rec;
       if (recorded(lesson, name, &rec, &a.notes)) {
         line.voices.push_back(std::string(f.name) + ": recorded " + recordingOf(lesson, name));
+        syllables[k] = syllablesByLoudness(rec, saidTones(segments[k]));
         pcm.push_back(std::move(rec));
         allSynthesized = false;
         continue;
@@ -311,10 +314,11 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
       // The three voices are handed the same syllables; the listing shows them once.
       std::vector<std::string> handed;
       std::lock_guard guard(lock);
-      pcm.push_back(speaker.speak(segments[k], f.voice, &handed));
+      pcm.push_back(speaker.speak(segments[k], f.voice, &handed, &syllables[k]));
       if (line.handed.empty()) line.handed = std::move(handed);
     }
     *f.out = layOut(pcm, f.gap, f.tail);
+    f.out->syllables = std::move(syllables);
     // The chant goes over the lesson's quiet plucked strings, the melody of its poem read to
     // music; a teacher's recordings keep what they hold.
     if (f.voice.hold > 0 && allSynthesized) {

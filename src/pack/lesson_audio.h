@@ -18,11 +18,13 @@ namespace shici::pack {
 
 // A reading laid out on a clip's timeline: segment k runs from frame labels[k] to cues[k];
 // the track starts at frame 2, so frame f plays the track at (f - 2) / 24 s.
+// syllables[k] lists segment k's syllables in seconds from its label frame.
 struct SegmentTimeline {
   std::vector<int> labels;
   std::vector<int> cues;
   int frames = 0;
   Pcm track;
+  std::vector<std::vector<SyllableSpan>> syllables;
 };
 
 // The narration with the time of each sentence, for its captions, and the length of the

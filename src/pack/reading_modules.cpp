@@ -156,8 +156,18 @@ void buildZhengdu(const LessonInput& in) {
   const int K = static_cast<int>(t.cues.size());
   const int frames = t.cues.back();
   ClipBuilder reading(frames);
-  reading.bindClass("segment_player",
-                    {{"family", "reading"}, {"cues", t.cues}, {"blocks", blockList}});
+  // Each segment's syllables for the tone feedback, to the millisecond.
+  nlohmann::json syllables = nlohmann::json::array();
+  for (const auto& segment : t.syllables) {
+    nlohmann::json list = nlohmann::json::array();
+    auto ms = [](double s) { return std::round(s * 1000) / 1000; };
+    for (const SyllableSpan& s : segment)
+      list.push_back({{"start", ms(s.start)}, {"end", ms(s.end)}, {"tone", s.tone}});
+    syllables.push_back(std::move(list));
+  }
+  reading.bindClass(
+      "segment_player",
+      {{"family", "reading"}, {"cues", t.cues}, {"blocks", blockList}, {"syllables", syllables}});
   reading.sound("reading", 2);
   for (int k = 1; k <= K; ++k) reading.label("f" + std::to_string(k), t.labels[k - 1]);
   // A soft band behind the line being read moves with the reading.

@@ -22,12 +22,36 @@ constexpr const char* kPinyinVoice = "cmn-latn-pinyin";
 // espeak-ng is a process-wide engine; this flag lets one Speaker at a time use it.
 std::atomic<bool> engineInUse{false};
 
+// What the engine hands back for one utterance: its samples and where each word starts.
+struct Capture {
+  std::vector<short> wave;
+  std::vector<int> wordStartsMs;
+};
+
 int collect(short* wav, int count, espeak_EVENT* events) {
-  if (wav && count > 0 && events) {
-    auto* out = static_cast<std::vector<short>*>(events->user_data);
-    if (out) out->insert(out->end(), wav, wav + count);
-  }
+  auto* out = events ? static_cast<Capture*>(events->user_data) : nullptr;
+  if (!out) return 0;
+  for (const espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e)
+    if (e->type == espeakEVENT_WORD) out->wordStartsMs.push_back(e->audio_position);
+  if (wav && count > 0) out->wave.insert(out->wave.end(), wav, wav + count);
   return 0;
+}
+
+// A normalised syllable's tone: its digit, 5 without one.
+int toneOf(const std::string& syllable) {
+  const char last = syllable.empty() ? '5' : syllable.back();
+  return last >= '1' && last <= '5' ? last - '0' : 5;
+}
+
+std::vector<std::string> wordsOf(const std::string& utterance) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < utterance.size()) {
+    const std::size_t end = std::min(utterance.find(' ', at), utterance.size());
+    if (end > at) words.push_back(utterance.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
 }
 
 // "lü4", "lu:4", "LV4" -> "lv4": the engine's dictionary spells ü as v.
@@ -70,6 +94,24 @@ bool variantExists(const std::string& variant) {
 }
 
 }  // namespace
+
+std::vector<int> saidTones(const std::vector<std::string>& tokens) {
+  std::vector<int> tones;
+  bool pauseBefore = true;
+  int previous = 0;
+  for (const std::string& token : tokens) {
+    if (Speaker::pauseMs(token) > 0) {
+      pauseBefore = true;
+      continue;
+    }
+    const int tone = toneOf(token);
+    if (!pauseBefore && previous == 3 && tone == 3) tones.back() = 2;
+    tones.push_back(tone);
+    previous = tone;
+    pauseBefore = false;
+  }
+  return tones;
+}
 
 Voice Voice::reading() {
   return {120, 50, 45, ""};
@@ -173,13 +215,15 @@ void Speaker::appendSilence(double ms, Pcm& out) const {
   out.samples.insert(out.samples.end(), static_cast<std::size_t>(ms * rate_ / 1000.0), 0.0f);
 }
 
-void Speaker::appendSpoken(const std::string& utterance, Pcm& out) {
-  std::vector<short> wave;
+void Speaker::appendSpoken(const std::string& utterance, Pcm& out,
+                           std::vector<SyllableSpan>* syllables) {
+  Capture capture;
   const espeak_ERROR err = espeak_Synth(utterance.c_str(), utterance.size() + 1, 0, POS_CHARACTER,
-                                        0, espeakCHARS_UTF8, nullptr, &wave);
+                                        0, espeakCHARS_UTF8, nullptr, &capture);
   if (err != EE_OK) {
     throw std::runtime_error("speech: espeak-ng could not speak \"" + utterance + "\"");
   }
+  const std::vector<short>& wave = capture.wave;
   // The engine pads utterances with uneven silence; keep a fixed margin instead.
   constexpr short kThreshold = 300;  // about -40 dB
   auto loud = [](short s) { return std::abs(static_cast<int>(s)) > kThreshold; };
@@ -187,8 +231,31 @@ void Speaker::appendSpoken(const std::string& utterance, Pcm& out) {
   if (first == wave.end()) return;
   const auto last = std::find_if(wave.rbegin(), wave.rend(), loud).base();
   appendSilence(kEdgeMs, out);
+  const std::size_t start = out.samples.size();
   for (auto it = first; it != last; ++it) out.samples.push_back(*it / 32768.0f);
+  const std::size_t end = out.samples.size();
   appendSilence(kEdgeMs, out);
+  if (!syllables) return;
+
+  // Each syllable from its word's start to the next one's; evenly shared out if the engine
+  // did not mark one word a syllable.
+  const std::vector<std::string> words = wordsOf(utterance);
+  const std::vector<int> tones = saidTones(words);
+  const std::size_t n = words.size(), skipped = static_cast<std::size_t>(first - wave.begin());
+  std::vector<std::size_t> starts;
+  if (capture.wordStartsMs.size() == n) {
+    for (int ms : capture.wordStartsMs) {
+      const std::size_t at = static_cast<std::size_t>(std::max(0, ms)) * rate_ / 1000;
+      starts.push_back(start + std::min(end - start, at > skipped ? at - skipped : 0));
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) starts.push_back(start + (end - start) * i / n);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t to = i + 1 < n ? std::max(starts[i], starts[i + 1]) : end;
+    if (to > starts[i])
+      syllables->push_back({double(starts[i]) / rate_, double(to) / rate_, tones[i]});
+  }
 }
 
 // One syllable as the engine says it alone, trimmed of its silence.
@@ -207,10 +274,11 @@ std::vector<float> Speaker::spokenAlone(const std::string& syllable) {
 // note does. Said alone at the engine's slowest rate a syllable is already drawn out; the
 // others are brought to three quarters of that, so that the held ones stand out.
 Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
-                   std::vector<std::string>* handed) {
+                   std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables) {
   constexpr double kBetweenMs = 70, kKeptStart = 0.3, kOthers = 0.75;
   struct Syllable {
     std::vector<float> wave;
+    int tone = 5;
     bool held = false;
     double pauseAfter = 0;
   };
@@ -224,7 +292,7 @@ Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
       continue;
     }
     if (handed) handed->push_back(token);
-    line.push_back({spokenAlone(token), false, 0});
+    line.push_back({spokenAlone(token), toneOf(token), false, 0});
   }
   if (!line.empty()) line.back().held = true;
   for (Syllable& s : line)
@@ -256,6 +324,9 @@ Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
       s.wave.resize(kept);
       s.wave.insert(s.wave.end(), drawn.begin(), drawn.end());
     }
+    if (syllables && !s.wave.empty())
+      syllables->push_back({double(out.samples.size()) / rate_,
+                            double(out.samples.size() + s.wave.size()) / rate_, s.tone});
     out.samples.insert(out.samples.end(), s.wave.begin(), s.wave.end());
     if (i + 1 < line.size()) appendSilence(std::max(kBetweenMs, s.pauseAfter), out);
   }
@@ -264,13 +335,13 @@ Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
 }
 
 Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
-                   std::vector<std::string>* handed) {
+                   std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables) {
   std::vector<std::string> normalised;
   for (const std::string& token : tokens) {
     normalised.push_back(pauseMs(token) > 0 ? token : normaliseSyllable(token));
   }
   select(voice);
-  if (voice.hold > 0) return chant(normalised, voice, handed);
+  if (voice.hold > 0) return chant(normalised, voice, handed, syllables);
   Pcm out;
   out.rate = rate_;
   std::string utterance;
@@ -278,7 +349,7 @@ Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
   auto flush = [&] {
     if (!utterance.empty()) {
       if (handed) handed->push_back(utterance);
-      appendSpoken(utterance, out);
+      appendSpoken(utterance, out, syllables);
     }
     utterance.clear();
     appendSilence(pause, out);

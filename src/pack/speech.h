@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/music.h"
+#include "runtime/voice/tone_feedback.h"
 
 namespace shici::pack {
 
@@ -27,6 +28,11 @@ struct Voice {
   // The engine voice and settings in words, for the proofreading listing.
   std::string describe() const;
 };
+
+// The tones of numbered syllables as the engine says them, one a syllable (pause tokens are
+// skipped): 5 for a syllable without a digit, and a third tone before another third tone in
+// the same utterance said as a second.
+std::vector<int> saidTones(const std::vector<std::string>& tokens);
 
 // espeak-ng keeps one engine per process, so there is at most one Speaker at a time; a second
 // throws std::logic_error. The engine starts with the first Speaker and stays loaded until the
@@ -55,20 +61,24 @@ class Speaker {
   // Numbered pinyin syllables ("yue4", "lv4", "nü3", "de5" or "de") and pause tokens. The
   // syllables between two pauses go to the engine as one utterance; pauses next to each other
   // make one pause, the longest of them. Each utterance, exactly as handed to the engine, is
-  // appended to *handed when given. Throws std::invalid_argument naming the first malformed
-  // syllable.
+  // appended to *handed when given. *syllables, when given, gets each syllable's stretch of the
+  // sound, from the engine's word events, with the tone it is said in: a third tone before
+  // another third tone is said, and listed, as a second. Throws std::invalid_argument naming
+  // the first malformed syllable.
   Pcm speak(const std::vector<std::string>& tokens, const Voice& voice,
-            std::vector<std::string>* handed = nullptr);
+            std::vector<std::string>* handed = nullptr,
+            std::vector<SyllableSpan>* syllables = nullptr);
 
   int sampleRate() const { return rate_; }
 
  private:
   void start();
   void select(const Voice& voice);
-  void appendSpoken(const std::string& utterance, Pcm& out);
+  void appendSpoken(const std::string& utterance, Pcm& out,
+                    std::vector<SyllableSpan>* syllables = nullptr);
   std::vector<float> spokenAlone(const std::string& syllable);
   Pcm chant(const std::vector<std::string>& tokens, const Voice& voice,
-            std::vector<std::string>* handed);
+            std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables);
   void appendSilence(double ms, Pcm& out) const;
 
   int rate_ = 0;

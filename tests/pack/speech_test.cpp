@@ -106,6 +106,42 @@ TEST_F(SpeechTest, ProseIsHandedToTheEngineAsPinyinCutAtEveryMark) {
   EXPECT_EQ(handed, (std::vector<std::string>{"shi1 sheng4", "de5 shi1"}));
 }
 
+// Each syllable's stretch of the sound, from the engine's word events: in order, inside the
+// sound and its voice, said in the tone listed (a third before a third as a second, but not
+// across a pause, and each alone in the chant).
+TEST_F(SpeechTest, SyllablesAreTimedWithTheToneTheyAreSaidIn) {
+  struct Case {
+    std::vector<std::string> tokens;
+    Voice voice;
+    std::vector<int> tones;
+  };
+  const Case cases[] = {
+      {{"ni3", "hao3", "ma5"}, Voice::reading(), {2, 3, 5}},
+      {{"zhan3", "zhuan3", "fan3", "ce4"}, Voice::reading(), {2, 2, 3, 4}},
+      {{"ma3", ",", "ma3", "ma1"}, Voice::reading(), {3, 3, 1}},
+      {{"yue4", "luo4", ".", "wu1", "ti2"}, Voice::reciteB(), {4, 4, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SyllableSpan> spans;
+    const Pcm pcm = speaker->speak(c.tokens, c.voice, nullptr, &spans);
+    ASSERT_EQ(spans.size(), c.tones.size()) << c.tokens[0];
+    EXPECT_EQ(saidTones(c.tokens), c.tones);
+    double last = Speaker::kEdgeMs / 1000 - 1e-9;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_EQ(spans[i].tone, c.tones[i]) << c.tokens[0] << " syllable " << i;
+      EXPECT_GE(spans[i].start, last);
+      EXPECT_GT(spans[i].end - spans[i].start, 0.08);
+      last = spans[i].end;
+    }
+    EXPECT_LE(last, pcm.durationMs() / 1000 - Speaker::kEdgeMs / 1000 + 1e-6);
+  }
+  // The pause falls between the syllables around it.
+  std::vector<SyllableSpan> spans;
+  speaker->speak({"ma3", ".", "ma1"}, Voice::reading(), nullptr, &spans);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_GT(spans[1].start - spans[0].end, Speaker::kStopPauseMs / 1000);
+}
+
 TEST_F(SpeechTest, BadInputIsRefused) {
   const Voice v = Voice::reading();
   for (const char* bad : {"", "yue7", "1yue", "yue 4", "y-ue4", "好"}) {

@@ -125,6 +125,18 @@ const Case kCases[] = {
      [](ModuleData& m) { placed(m, "reading").clip.params["blocks"].erase(2); },
      "3 or 4 text blocks"},
     {"zhengdu", Target::kReading,
+     [](ModuleData& m) { placed(m, "reading").clip.params.erase("syllables"); },
+     "'syllables' must list 7"},
+    {"zhengdu", Target::kReading,
+     [](ModuleData& m) { placed(m, "reading").clip.params["syllables"][2][0]["tone"] = 6; },
+     "syllables of segment 3 need"},
+    {"zhengdu", Target::kReading,
+     [](ModuleData& m) {
+       json& s = placed(m, "reading").clip.params["syllables"][1];
+       std::swap(s[0], s[1]);
+     },
+     "syllables of segment 2 must rise"},
+    {"zhengdu", Target::kReading,
      [](ModuleData& m) { placed(m, "reading").clip.params["blocks"][1] = 7; },
      "text block 2 must be an object"},
     {"zhengdu", Target::kReading,

@@ -8,6 +8,7 @@
 #include "runtime/module_file/module_data.h"
 #include "runtime/text/text.h"
 #include "screens/content_contract.h"
+#include "screens/reading/segment_syllables.h"
 #include "screens/registry.h"
 
 namespace shici::screens {
@@ -252,6 +253,7 @@ void SegmentPlayer::contract(ContractCheck& check) {
   if (reading) {
     check.font(kPinyinFont).font(kCharacterFont);
     checkBlocks(check);
+    checkSyllables(check, segments);
   }
 }
 

@@ -4,7 +4,8 @@
 // label "f<k>" to its cue frame, and sounds a hint. One class serves the reading clip of
 // `zhengdu` (family "reading": also the replay button and the poem page) and the two
 // recitation clips of `yinsong` (family "recitation"). Class parameters: "family", "cues"
-// (K rising cue frames) and, for the reading clip, "blocks".
+// (K rising cue frames) and, for the reading clip, "blocks" and "syllables"
+// (segment_syllables.h).
 
 #include <memory>
 #include <string>
