@@ -105,9 +105,9 @@ std::vector<double> characterCentres(const Layout& l, int index) {
   return out;
 }
 
-// Horizontal ink centres of the tab-separated pieces of paragraph `index` (NaN when a piece
-// has no ink, as the empty piece before a leading tab).
-std::vector<double> pieceCentres(const Layout& l, int index) {
+// The ink of the tab-separated pieces of paragraph `index` (empty for a piece without ink,
+// as the one before a leading tab).
+std::vector<Rect> pieceInk(const Layout& l, int index) {
   std::vector<Rect> ink(1);
   for (const ClusterBox& c : l.clusters) {
     if (c.paragraph != index) continue;
@@ -117,8 +117,14 @@ std::vector<double> pieceCentres(const Layout& l, int index) {
       ink.back() = ink.back().united(c.inkBox);
     }
   }
+  return ink;
+}
+
+// Horizontal ink centres of the tab-separated pieces of paragraph `index` (NaN when a piece
+// has no ink).
+std::vector<double> pieceCentres(const Layout& l, int index) {
   std::vector<double> out;
-  for (const Rect& r : ink) out.push_back(r.empty() ? NAN : r.centre().x);
+  for (const Rect& r : pieceInk(l, index)) out.push_back(r.empty() ? NAN : r.centre().x);
   return out;
 }
 
@@ -199,6 +205,7 @@ class PageBuilder {
   bool check(const Layout& l, int index, const std::vector<std::string>& syllables, bool leadingTab,
              const std::string& name);
   Rect lineBox(const Layout& l, int pinyin) const;
+  std::vector<Rect> cells(const Layout& l, int pinyin) const;
   bool buildAuthorText(std::string* out);
 
   const PoemPageSource& src_;
@@ -207,6 +214,25 @@ class PageBuilder {
   std::string* error_;
   std::vector<CondensedSyllable> condensed_;
 };
+
+std::vector<Rect> PageBuilder::cells(const Layout& l, int pinyin) const {
+  const Rect line = lineBox(l, pinyin);
+  const std::vector<Rect> ink = pieceInk(l, pinyin);  // the syllables', one a piece
+  std::vector<Rect> out;
+  for (const ClusterBox& c : l.clusters) {
+    if (c.paragraph != pinyin + 1 || !isHan(c.codepoint)) continue;
+    Rect cell{c.advanceBox.x, line.y, c.advanceBox.w, line.h};
+    // A syllable set alone in another block leaves its piece empty here.
+    if (out.size() < ink.size() && !ink[out.size()].empty()) {
+      const Rect& s = ink[out.size()];
+      const double x0 = std::min(cell.x, s.x), x1 = std::max(cell.x + cell.w, s.x + s.w);
+      cell.x = x0;
+      cell.w = x1 - x0;
+    }
+    out.push_back(cell);
+  }
+  return out;
+}
 
 bool PageBuilder::countSyllables(const PoemLine& l, const std::string& name) {
   std::u32string cps;
@@ -406,6 +432,7 @@ bool PageBuilder::build(PoemPage* out) {
     if (!check(body, index, src_.rows[r].syllables, single, "row " + std::to_string(r + 1)))
       return false;
     page.geometry.rowLines.push_back(lineBox(body, index));
+    page.geometry.rowCells.push_back(cells(body, index));
   }
 
   if (src_.singleSyllableRow > 0) {
@@ -448,6 +475,7 @@ bool PageBuilder::build(PoemPage* out) {
   if (author.overflows) return fail("author line", "does not fit the block's height");
   if (!check(author, 0, src_.author.syllables, false, "author line")) return false;
   page.geometry.authorLine = lineBox(author, 0);
+  page.geometry.authorCells = cells(author, 0);
 
   // Title: as wide as its text needs, within the sizes titles come in.
   page.title.kind = BlockDesc::Kind::kArea;
@@ -472,6 +500,8 @@ bool PageBuilder::build(PoemPage* out) {
   title = text::layoutBlock(page.title, fonts_);
   if (title.overflows) return fail("title", "does not fit the block's height");
   if (!check(title, 0, src_.title.syllables, false, "title")) return false;
+  page.geometry.titleLine = lineBox(title, 0);
+  page.geometry.titleCells = cells(title, 0);
 
   page.condensed = std::move(condensed_);
   *out = std::move(page);

@@ -45,10 +45,14 @@ struct PoemPageSource {
 
 // Line boxes (pinyin line and character line together), each in its own block's coordinates,
 // for line buttons and the reading highlight.
+// Cells are one a Chinese character, in its line's order: the character's pen span widened to
+// its syllable's ink, from the top of the pinyin line to the foot of the character line.
 struct PageGeometry {
   Rect titleLine;
   Rect authorLine;
   std::vector<Rect> rowLines;
+  std::vector<Rect> titleCells, authorCells;
+  std::vector<std::vector<Rect>> rowCells;
 };
 
 // A pinyin syllable set narrower than its natural width, to keep clear of a neighbour.

@@ -12,6 +12,7 @@
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
 #include "pack/poem_page.h"
+#include "pack/reading_practice.h"
 #include "pack/screen_art.h"
 #include "runtime/module_file/stage_format.h"
 #include "runtime/text/text.h"
@@ -137,6 +138,16 @@ void buildZhengdu(const LessonInput& in) {
   lines.push_back(shift(page.geometry.titleLine, titleX, titleY));
   lines.push_back(shift(page.geometry.authorLine, authorX, authorY));
   for (const Rect& r : page.geometry.rowLines) lines.push_back(shift(r, bodyX, bodyY));
+  // Every character's cell on the stage, line by line in reading order.
+  std::vector<std::vector<Rect>> cells;
+  auto shiftAll = [&](const std::vector<Rect>& in, double x, double y) {
+    std::vector<Rect> out;
+    for (const Rect& r : in) out.push_back(shift(r, x, y));
+    return out;
+  };
+  cells.push_back(shiftAll(page.geometry.titleCells, titleX, titleY));
+  cells.push_back(shiftAll(page.geometry.authorCells, authorX, authorY));
+  for (const auto& row : page.geometry.rowCells) cells.push_back(shiftAll(row, bodyX, bodyY));
 
   nlohmann::json blockList = nlohmann::json::array();
   blockList.push_back(
@@ -188,16 +199,18 @@ void buildZhengdu(const LessonInput& in) {
     double x = (k <= 2 ? r.x : rowsX) - kLineButtonSize - 28;
     reading.put(line, x, r.y + r.h / 2 - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
   }
-  placeControls(m, *in.art, reading, frames, true, kH - 60 - kControlHeight);
+  // The bar holds the reading clip's four controls and the two of practice.
+  const PracticeBar bar = practiceBar(4, kH - 60 - kControlHeight);
+  placeControls(m, *in.art, reading, frames, true, bar.y, bar.first);
   m.clip("reading-clip", reading);
 
   ClipBuilder root(1);
-  root.bindClass("zhengdu");
   // The page reaches down under the controls, which would otherwise stand across its edge.
   m.bitmap("panel", paperPanel(kW - 200, kH - 48).get());
   placeFaintScene(m, root, *in.scene, 17, 0.2, 1, 1);
   root.put("panel", 100, 24, 1, 1);
   root.put("reading-clip", 0, 0, 1, 1, "reading");
+  root.bindClass("zhengdu", placePractice(m, *in.art, root, cells, bar));
   placeBackControl(m, *in.art, root, 1, 1);
   m.root(root);
   m.save((fs::path(in.folder) / "zhengdu.screen").string());

@@ -363,8 +363,8 @@ const std::vector<CraftedCase>& crafted() {
          u.root()["placements"].push_back(placing("twice0"));
        }),
        "more than 10000 instances"},
-      {"99900 placements that move at every frame", "zhengdu", "a2",
-       edit([](Unpacked& u) { addMovers(u, 99900); }), "more than 10000 instances"},
+      {"99000 placements that move at every frame", "zhengdu", "a2",
+       edit([](Unpacked& u) { addMovers(u, 99000); }), "more than 10000 instances"},
       {"3000 placements that move at every frame", "zhengdu", "a2",
        edit([](Unpacked& u) { addMovers(u, 3000); }), "instances move"},
       // Drawn as nothing, and the rest of the screen as ever.

@@ -162,6 +162,12 @@ const Case kCases[] = {
     {"zhengdu", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_back"); }, "'_back'"},
     {"zhengdu", Target::kRoot, [](ModuleData& m) { rename(root(m), "reading", "page"); },
      "'reading'"},
+    {"zhengdu", Target::kRoot, [](ModuleData& m) { unplace(root(m), "c3_7"); }, "'c3_7'"},
+    {"zhengdu", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_beisong"); }, "'_beisong'"},
+    {"zhengdu", Target::kRoot, [](ModuleData& m) { root(m).params["lines"][2] = 0; },
+     "count of 1 to 40 characters"},
+    {"zhengdu", Target::kRoot, [](ModuleData& m) { root(m).params.erase("lines"); },
+     "'lines' must list"},
     // segment player, recitation family
     {"yinsong", Target::kRecitation,
      [](ModuleData& m) {

@@ -164,6 +164,13 @@ class Pupil {
     return d;
   }
 
+  // "c3_2": a card of the reading page's recitation aid.
+  static bool isCard(const std::string& name) {
+    int k = 0, j = 0;
+    char rest = 0;
+    return std::sscanf(name.c_str(), "c%d_%d%c", &k, &j, &rest) == 2;
+  }
+
   // Whether a click at the centre of `c` reaches it, rather than something covering it.
   bool reachable(DisplayObject* c) {
     for (DisplayObject* o = stage_->displayRoot().hitTest(c->stageBounds().centre()); o;
@@ -180,8 +187,16 @@ class Pupil {
     // the quit button only rarely, so that a run is not mostly start-ups.
     std::vector<DisplayObject*> own, others;
     const bool atMain = depth() == 1;
+    // The reading page's cards over hidden characters count as one control between them, as
+    // a pupil sees one page of them, so that they do not crowd out the screen's other
+    // controls.
+    std::vector<DisplayObject*> cards;
+    for (DisplayObject* c : controls)
+      if (isCard(c->name())) cards.push_back(c);
+    DisplayObject* card = cards.empty() ? nullptr : cards[chance(int(cards.size()))];
     for (DisplayObject* c : controls) {
       if (c->name() == "_out" && chance(200) != 0) continue;
+      if (isCard(c->name()) && c != card) continue;
       bool foreign = atMain && c->name().size() > 1 && c->name()[0] == 'a' &&
                      std::find(mine_.begin(), mine_.end(), screens::numberAfterFirst(c->name())) ==
                          mine_.end();
@@ -199,6 +214,16 @@ class Pupil {
           return c;
         }
       }
+    }
+    // In an activity, now and then back to its lesson menu, however many controls the
+    // screen has, so that every shard gets round its lessons' activities.
+    // Likewise from a lesson menu whose five activities have all been opened.
+    bool allSeen = depth() == 2;
+    for (const screens::Activity& a : screens::kActivities)
+      allSeen = allSeen && visited_.count(std::to_string(currentLesson()) + "/" + std::string(a.module));
+    if ((depth() == 3 && chance(24) == 0) || (allSeen && chance(6) == 0)) {
+      for (DisplayObject* c : own)
+        if (c->name() == "_back") return c;
     }
     if (!own.empty() && (others.empty() || chance(10) != 0)) return own[chance(int(own.size()))];
     if (!others.empty()) return others[chance(int(others.size()))];

@@ -26,6 +26,8 @@ enum class Icon {
   kQuit,
   kRight,
   kWrong,
+  kMicrophone,
+  kMemory,
 };
 enum class ButtonLook { kUp, kOver, kDown };
 

@@ -202,6 +202,37 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double u, Colour ink
       brush(cr, {P(-0.02, 0.08), P(-0.16, 0.24), P(-0.34, 0.42)}, stroke * 1.5, ink, Tip::kTaper);
       brush(cr, {P(-0.62, 0.6), P(-0.1, 0.55), P(0.5, 0.6)}, stroke * 0.8, ink, Tip::kTaper);
       break;
+    case Icon::kMicrophone: {
+      // A microphone's head as a washed capsule on a cradle and a short stand.
+      cairo_save(cr);
+      cairo_translate(cr, cx, cy - 0.22 * u);
+      cairo_scale(cr, 0.24 * u, 0.38 * u);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      setColour(cr, ink.withAlpha(ink.a * 0.45));
+      cairo_fill(cr);
+      brush(cr, {P(-0.22, -0.42), P(-0.25, -0.2), P(-0.2, 0.05), P(0, 0.16)}, stroke * 0.9, ink,
+            Tip::kTaper, 0.4, 56);
+      brush(cr, {P(0.22, -0.42), P(0.25, -0.2), P(0.2, 0.05), P(0, 0.16)}, stroke * 0.9, ink,
+            Tip::kTaper, 0.4, 57);
+      brush(cr, {P(-0.42, -0.1), P(-0.36, 0.26), P(0, 0.36), P(0.36, 0.26), P(0.42, -0.1)},
+            stroke * 0.8, ink, Tip::kTaper);
+      brush(cr, {P(0, 0.36), P(0.01, 0.5), P(0, 0.62)}, stroke, ink, Tip::kBlunt);
+      brush(cr, {P(-0.3, 0.66), P(0, 0.63), P(0.3, 0.66)}, stroke, ink, Tip::kBlunt);
+      break;
+    }
+    case Icon::kMemory:
+      // A page whose lower lines are veiled: two written lines, then two washed over.
+      brush(cr, {P(-0.5, -0.62), P(-0.52, 0), P(-0.5, 0.64)}, stroke * 0.7, ink, Tip::kBlunt);
+      brush(cr, {P(0.5, -0.62), P(0.52, 0), P(0.5, 0.64)}, stroke * 0.7, ink, Tip::kBlunt);
+      for (int k = 0; k < 2; ++k) {
+        const double y = -0.4 + k * 0.26;
+        brush(cr, {P(-0.32, y), P(0, y - 0.04), P(0.32, y)}, stroke * 0.6, ink);
+      }
+      cairo_rectangle(cr, cx - 0.38 * u, cy + 0.06 * u, 0.76 * u, 0.46 * u);
+      setColour(cr, ink.withAlpha(ink.a * 0.3));
+      cairo_fill(cr);
+      break;
   }
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 
 // The whole-poem reading screen (`zhengdu`): the reading clip with its poem page, and a back
-// control. The reading clip looks after itself; the root only stops and goes back.
+// control. The reading clip looks after itself; the root goes back, and holds the practice
+// beside the reading: the recitation aid `_beisong` over the page's cards (memory_aid.h).
+//
+// Class parameter "lines": the number of characters of each line of the page, in reading
+// order, one card `c<k>_<j>` a character.
+
+#include <vector>
 
 #include "runtime/module/script.h"
+#include "screens/reading/memory_aid.h"
 
 namespace shici {
 class ContractCheck;
@@ -20,6 +27,12 @@ class ReadingScreen : public Script {
 
   void frame1();
   void backF(const Click& click);
+  void beisongF(const Click& click);
+  void cardF(const Click& click);
+
+ private:
+  std::vector<int> lines_;
+  MemoryAid aid_;
 };
 
 }  // namespace shici::screens
