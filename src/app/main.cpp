@@ -13,10 +13,13 @@
 #endif
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "app/error_log.h"
+#include "runtime/backend/sdl/capture_device.h"
 #include "runtime/backend/sdl/player_loop.h"
 #include "runtime/backend/sdl/window.h"
 #include "runtime/module/class_registry.h"
@@ -69,7 +72,13 @@ int play() {
 #endif
   options.onFullScreen = [&window] { return window->setFullScreen(); };
   options.onWindowed = [&window] { return window->setWindowed(); };
-  options.audio = shici::AudioEngine::createDevice();
+  // The output and the microphone share SDL's sound system; one lock keeps their starts
+  // and stops apart.
+  auto soundSystem = std::make_shared<std::mutex>();
+  options.audio = shici::AudioEngine::createDevice(soundSystem);
+  options.microphone = std::make_unique<shici::sdl::CaptureMicrophone>(
+      soundSystem,
+      [](const std::string& line) { std::fprintf(stderr, "shici: %s\n", line.c_str()); });
   // SDL's own double-click time, where the desktop or the user sets one.
   if (const char* ms = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); ms && std::atoi(ms) > 0)
     options.doubleClick.intervalMs = std::atoi(ms);

@@ -13,6 +13,8 @@
 #include "runtime/module/module.h"
 #include "runtime/module/script.h"
 #include "runtime/sound/audio.h"
+#include "runtime/sound/microphone.h"
+#include "runtime/sound/sound_decoder.h"
 #include "runtime/stage/stage.h"
 
 namespace shici::robot {
@@ -108,8 +110,26 @@ class Robot::Canvas {
   bool fresh_ = true;
 };
 
-Robot::Robot(Stage& stage, std::ostream& out, std::ostream& err)
-    : stage_(stage), out_(out), err_(err) {}
+Robot::Robot(Stage& stage, std::ostream& out, std::ostream& err, VirtualMicrophone* microphone)
+    : stage_(stage), microphone_(microphone), out_(out), err_(err) {}
+
+void Robot::mic(const std::string& file) {
+  if (!microphone_) {
+    err_ << "shici-robot: this stage has no microphone to give " << file << '\n';
+    return;
+  }
+  std::string error;
+  auto sound = readSoundFile(file, &error);
+  if (!sound) {
+    err_ << "shici-robot: cannot read " << file << ": " << error << '\n';
+    return;
+  }
+  if (sound->compressed || sound->durationMs() > kLongestTakeMs) {
+    err_ << "shici-robot: " << file << " is longer than a take\n";
+    return;
+  }
+  microphone_->give(std::move(sound));
+}
 Robot::~Robot() = default;
 
 void Robot::present() {
@@ -159,6 +179,9 @@ void Robot::execute(const Command& c) {
       break;
     case Command::Kind::kScreenshot:
       screenshot(c.file);
+      break;
+    case Command::Kind::kMic:
+      mic(c.file);
       break;
     case Command::Kind::kWhere:
       if (Point at; clickPoint(c.path, &at))
@@ -338,10 +361,16 @@ int runRobot(const ClassRegistry& classes, const std::string& appFolder, std::is
   options.errorSink = [&err](std::string_view text) { err << "shici-robot: " << text << '\n'; };
   options.audio = AudioEngine::createVirtual();
   options.seeds = [next = std::uint64_t{0}]() mutable { return ++next; };
+  Stage* clock = nullptr;  // the microphone's takes run on the stage's clock
+  auto microphone =
+      std::make_unique<VirtualMicrophone>([&clock] { return clock ? clock->now() : 0.0; });
+  VirtualMicrophone& mic = *microphone;
+  options.microphone = std::move(microphone);
 
   Stage stage(std::move(options), classes);
+  clock = &stage;
   stage.open("start.screen");
-  Robot robot(stage, out, err);
+  Robot robot(stage, out, err, &mic);
 
   std::string line;
   int number = 0;

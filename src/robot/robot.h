@@ -15,6 +15,7 @@ namespace shici {
 class ClassRegistry;
 class DisplayObject;
 class Stage;
+class VirtualMicrophone;
 }  // namespace shici
 
 namespace shici::robot {
@@ -29,7 +30,9 @@ DisplayObject* findDescendant(DisplayObject& root, std::string_view path);
 
 class Robot {
  public:
-  Robot(Stage& stage, std::ostream& out, std::ostream& err);
+  // `microphone`: the stage's, which `mic` lines feed (none: they are refused).
+  Robot(Stage& stage, std::ostream& out, std::ostream& err,
+        VirtualMicrophone* microphone = nullptr);
   ~Robot();
   Robot(const Robot&) = delete;
   Robot& operator=(const Robot&) = delete;
@@ -57,7 +60,10 @@ class Robot {
   void present();
 
   class Canvas;  // the player's frame: the stage drawn over black, kept from frame to frame
+  void mic(const std::string& file);
+
   Stage& stage_;
+  VirtualMicrophone* microphone_;
   std::ostream& out_;
   std::ostream& err_;
   std::unique_ptr<Canvas> canvas_;

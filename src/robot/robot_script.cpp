@@ -92,6 +92,7 @@ constexpr Grammar kGrammar[] = {
     {"triple-click", Command::Kind::kMultiClick, 1, 2, "triple-click PATH [MS]"},
     {"draw", Command::Kind::kDraw, 0, 0, "draw"},
     {"key", Command::Kind::kKey, 1, 1, "key NAME"},
+    {"mic", Command::Kind::kMic, 1, 1, "mic FILE"},
 };
 
 struct KeyName {
@@ -177,6 +178,7 @@ ParsedLine parseLine(std::string_view line) {
       }
       break;
     case Command::Kind::kScreenshot:
+    case Command::Kind::kMic:
       c.file = std::string(w[1]);
       break;
     case Command::Kind::kKey: {

@@ -8,7 +8,7 @@
 //   window             screenshot FILE     where PATH
 //   double-click PATH [MS]                 triple-click PATH [MS]
 //   draw               key NAME            field
-//   move X Y           look PATH
+//   move X Y           look PATH          mic FILE
 //
 // The robot keeps one pointer, as a desk has one mouse: every click moves it to where it
 // presses first, and `move` moves it there without a press, so the hover look follows it
@@ -28,6 +28,11 @@
 // Enter, Space, Escape, PageDown, PageUp, Left, Right, Up, Down, B, Period (also "."),
 // F11. `field` without arguments prints the path of the control the keyboard focus is on
 // ("field: none" when on none), and whether its ring shows.
+//
+// `mic FILE` gives the next take of the microphone the sound of FILE (WAV, FLAC or Ogg,
+// relative to the working directory) instead of a voice, heard as the virtual clock runs
+// and silence after it; a take with no sound given hears silence. The robot has no
+// microphone until its first `mic` line: before it, the player behaves as one without.
 //
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.
@@ -59,6 +64,7 @@ struct Command {
     kDraw,
     kKey,
     kFocus,
+    kMic,
   };
   Kind kind = Kind::kWait;
   double ms = 0;        // wait; multi-click: between the presses
@@ -67,7 +73,7 @@ struct Command {
   Point at;             // click-at, move
   std::string path;     // click, multi-click, frame, field, look, where
   std::string name;     // field
-  std::string file;     // screenshot
+  std::string file;     // screenshot, mic
   Key key = Key::kTab;  // key
 };
 

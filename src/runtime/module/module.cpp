@@ -6,6 +6,7 @@
 #include "runtime/module/script.h"
 #include "runtime/module_file/module_data.h"
 #include "runtime/platform/platform.h"
+#include "runtime/sound/excerpt.h"
 #include "runtime/stage/stage.h"
 #include "runtime/text/font_library.h"
 #include "runtime/text/text_block.h"
@@ -100,6 +101,31 @@ std::unique_ptr<Sound> Module::newSound(std::string_view className) {
   auto it = data_->sounds.find(std::string(className));
   return stage_.audio().makeSound(it == data_->sounds.end() ? silence() : it->second, id_, name_,
                                   std::string(className));
+}
+
+std::vector<float> Module::soundExcerpt(std::string_view className, double fromMs,
+                                        double toMs) const {
+  auto it = data_->sounds.find(std::string(className));
+  if (it == data_->sounds.end() || !(fromMs < toMs) || fromMs < 0) return {};
+  auto frame = [](double ms) { return static_cast<std::size_t>(ms * SoundData::kRate / 1000); };
+  return monoExcerpt(*it->second, frame(fromMs), frame(std::min(toMs, 1e9)));
+}
+
+std::unique_ptr<Sound> Module::soundOf(std::vector<float> mono, std::string name) {
+  auto data = std::make_shared<SoundData>();
+  data->channels = 1;
+  data->samples = std::move(mono);
+  return stage_.audio().makeSound(std::move(data), id_, name_, std::move(name));
+}
+
+Microphone::State Module::microphoneState() {
+  Microphone* mic = stage_.microphone();
+  return mic ? mic->state() : Microphone::State::kAbsent;
+}
+
+std::unique_ptr<Recording> Module::record(double ms) {
+  Microphone* mic = stage_.microphone();
+  return mic ? mic->record(ms) : nullptr;
 }
 
 bool Module::fontAvailable(std::string_view family) const {

@@ -21,6 +21,7 @@
 #include "runtime/module/clip.h"
 #include "runtime/module/scheduler.h"
 #include "runtime/sound/audio.h"
+#include "runtime/sound/microphone.h"
 
 namespace shici {
 
@@ -66,6 +67,16 @@ class Module : public std::enable_shared_from_this<Module> {
   void removeTick(const void* owner, std::string_view handler);
   std::shared_ptr<ModuleHost> createHost();
   std::unique_ptr<Sound> newSound(std::string_view className);
+  // The library sound `className` from `fromMs` to `toMs`, mono at SoundData::kRate; empty
+  // when the module has no such sound.
+  std::vector<float> soundExcerpt(std::string_view className, double fromMs, double toMs) const;
+  // A sound of this module made from mono samples at SoundData::kRate, named `name` where
+  // the robot lists what sounds.
+  std::unique_ptr<Sound> soundOf(std::vector<float> mono, std::string name);
+  // The stage's microphone: its state, and a take of at most `ms` starting now (null
+  // without one). A take lives in memory only, as long as the Recording.
+  Microphone::State microphoneState();
+  std::unique_ptr<Recording> record(double ms);
   bool fontAvailable(std::string_view family) const;
   void registerFont(std::string_view family);
   // A text block laid out with this stage's registered fonts; null, reported on standard

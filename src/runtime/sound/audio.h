@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ class AudioEngine {
   // Headless: positions advance only through advance(), exactly.
   static std::unique_ptr<AudioEngine> createVirtual();
   // The real device through SDL; with no device, a silent output that still advances in
-  // real time (one line on standard error says so).
-  static std::unique_ptr<AudioEngine> createDevice();
+  // real time (one line on standard error says so). `backendLock`, when given, is held
+  // around every start, stop, opening and closing of the sound system, so that a capture
+  // device sharing it never does those at the same time.
+  static std::unique_ptr<AudioEngine> createDevice(std::shared_ptr<std::mutex> backendLock = {});
 
   // Virtual clock only: consume `ms` of audio. Ignored by device-driven engines.
   virtual void advance(double ms) = 0;

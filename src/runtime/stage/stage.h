@@ -29,6 +29,7 @@
 #include "runtime/module/scheduler.h"
 #include "runtime/module_file/stage_format.h"
 #include "runtime/sound/audio.h"
+#include "runtime/sound/microphone.h"
 
 namespace shici {
 
@@ -49,6 +50,8 @@ struct StageOptions {
   DoubleClick doubleClick;             // presses that make one run (see pointer_input.h)
   std::string backControl = "_back";   // the name of the control that Escape presses
   std::unique_ptr<AudioEngine> audio;  // default: virtual
+  // Where takes of the pupil's voice come from; none: the player has no microphone.
+  std::unique_ptr<Microphone> microphone;
   // Seeds for the screens' random sources, one a call; default: the system's entropy. The
   // robot gives a fixed sequence, so that its scripts replay the same shuffles.
   std::function<std::uint64_t()> seeds;
@@ -116,6 +119,7 @@ class Stage {
   Broadcast& broadcast() { return broadcast_; }
   const Broadcast& broadcast() const { return broadcast_; }
   AudioEngine& audio() { return *options_.audio; }
+  Microphone* microphone() { return options_.microphone.get(); }
   text::FontLibrary& fonts() { return *fonts_; }
   const ClassRegistry& classes() const { return classes_; }
   const std::string& appFolder() const { return options_.appFolder; }

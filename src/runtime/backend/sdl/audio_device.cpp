@@ -7,6 +7,7 @@
 namespace shici::sdl {
 
 bool AudioDevice::open(const Feed& feed, std::string* error) {
+  auto held = hold();
   if (!initialised_) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = SDL_GetError();
@@ -35,6 +36,7 @@ bool AudioDevice::open(const Feed& feed, std::string* error) {
 }
 
 void AudioDevice::close() {
+  auto held = hold();
   if (id_ != 0) SDL_CloseAudioDevice(id_);  // waits for a callback under way
   id_ = 0;
 }
@@ -45,6 +47,7 @@ bool AudioDevice::lost() {
 
 void AudioDevice::shutDown() {
   close();
+  auto held = hold();
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   initialised_ = false;
 }
@@ -60,10 +63,10 @@ namespace shici {
 
 // The real device while there is one; the silent clock while there is none, so that the
 // screens' timing never depends on having speakers.
-std::unique_ptr<AudioEngine> AudioEngine::createDevice() {
+std::unique_ptr<AudioEngine> AudioEngine::createDevice(std::shared_ptr<std::mutex> backendLock) {
   auto mixer = Mixer::create();
   auto driver = std::make_unique<DeviceKeeper>(
-      mixer, std::make_unique<sdl::AudioDevice>(),
+      mixer, std::make_unique<sdl::AudioDevice>(std::move(backendLock)),
       [](const std::string& line) { std::fprintf(stderr, "shici: %s\n", line.c_str()); });
   return makeMixerEngine(std::move(mixer), std::move(driver));
 }

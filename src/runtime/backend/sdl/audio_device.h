@@ -6,13 +6,18 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <mutex>
+
 #include "runtime/sound/device_keeper.h"
 
 namespace shici::sdl {
 
 class AudioDevice final : public OutputDevice {
  public:
-  AudioDevice() = default;
+  // `lock`, when given, is held around the sound system's start and stop and the device's
+  // opening and closing (shared with the capture device).
+  explicit AudioDevice(std::shared_ptr<std::mutex> lock = {}) : lock_(std::move(lock)) {}
   ~AudioDevice() override { shutDown(); }
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -27,6 +32,11 @@ class AudioDevice final : public OutputDevice {
  private:
   static void fill(void* self, Uint8* stream, int bytes);
 
+  std::unique_lock<std::mutex> hold() const {
+    return lock_ ? std::unique_lock<std::mutex>(*lock_) : std::unique_lock<std::mutex>();
+  }
+
+  std::shared_ptr<std::mutex> lock_;
   Feed feed_;
   bool initialised_ = false;
   SDL_AudioDeviceID id_ = 0;
