@@ -138,6 +138,10 @@ TEST(ToneFeedback, ReadingsThatCannotBeComparedGetACalmVerdict) {
   Voice fast = kPupil;
   fast.syllableS = kModel.syllableS / 2, fast.gapS = kModel.gapS / 2;
   std::vector<float> cut(reading.begin(), reading.begin() + static_cast<long>(1.2 * kRate));
+  // A classroom's hum and hiss 25 dB under the voice, from before the pupil starts to the end.
+  std::vector<float> noisy = reading;
+  std::normal_distribution<float> hiss(0.0f, 0.01f);
+  for (float& x : noisy) x += hiss(random);
   std::vector<float> damaged = reading;
   for (std::size_t i = 0; i < damaged.size(); i += 97) damaged[i] = NAN;
 
@@ -155,6 +159,7 @@ TEST(ToneFeedback, ReadingsThatCannotBeComparedGetACalmVerdict) {
       {"cut off early", cut, kRate, ReadingVerdict::CutShort},
       {"no sample rate", reading, 0, ReadingVerdict::Silent},
       {"damaged samples", damaged, kRate, ReadingVerdict::Compared},
+      {"over room noise", noisy, kRate, ReadingVerdict::Compared},
   };
   for (const Case& c : cases) {
     const ToneFeedback fb = compareReadings(model, kRate, spans, c.pupil, c.rate);

@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kMaxSyllables = 200;
 constexpr float kSilentDb = -50;          // the loudest frame quieter than this: nothing heard
 constexpr float kSpeechBelowPeakDb = 30;  // speech: frames within this of the loudest
+constexpr float kAboveRoomDb = 10;        // and this far above the room's noise
 constexpr int kLeastVoicedFrames = 15;    // less voice than this: nothing heard
 constexpr double kTooFastShare = 0.55;    // of the model's length
 constexpr int kCutShortFrames = 5;        // speech in the recording's last frames
@@ -35,10 +36,16 @@ float peakDb(const VoiceTrack& t) {
   return t.levelDb.empty() ? -120.0f : *std::max_element(t.levelDb.begin(), t.levelDb.end());
 }
 
-// From the first to the last frame loud enough to be speech.
+// From the first to the last frame loud enough to be speech: near enough the loudest, and well
+// above the room's own noise (the level of the quietest tenth of the frames).
 Span speechSpan(const VoiceTrack& t) {
   Span s;
-  const float floor = std::max(kSilentDb - 10, peakDb(t) - kSpeechBelowPeakDb);
+  if (t.levelDb.empty()) return s;
+  std::vector<float> levels = t.levelDb;
+  std::nth_element(levels.begin(), levels.begin() + levels.size() / 10, levels.end());
+  const float peak = peakDb(t), room = levels[levels.size() / 10];
+  const float floor = std::max({kSilentDb - 10.0f, peak - kSpeechBelowPeakDb,
+                                std::min(room + kAboveRoomDb, peak - kAboveRoomDb)});
   for (int f = 0; f < static_cast<int>(t.levelDb.size()); ++f) {
     if (t.levelDb[f] < floor) continue;
     if (s.first < 0) s.first = f;
