@@ -4,6 +4,7 @@
 // Prints the share of changed syllables marked and of unchanged ones marked.
 //
 //   shici-tone-check CONTENT APP [--lessons N] [--other-voices] [--verbose]
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
   if (otherVoices) pupils = {{135, 88, 50, "f5"}, {170, 95, 65, "f1"}};
   std::mt19937 random(1234);
   Tally all;
-  double alignmentError = 0;
+  double alignmentError = 0, compareSeconds = 0;
+  long compares = 0;
   long alignmentCount = 0;
   for (const pack::Lesson& lesson : lessons) {
     if (lesson.number > lessonLimit) break;
@@ -192,8 +194,12 @@ int main(int argc, char** argv) {
           std::vector<SyllableSpan> truth;
           const Pcm said = speaker.speak(tokens, voice, nullptr, &truth);
           const std::vector<float> pupil = recording(said, to - from, random);
+          const auto began = std::chrono::steady_clock::now();
           const ToneFeedback fb =
               compareReadings(modelSegment, SoundData::kRate, spans, pupil, said.rate);
+          compareSeconds +=
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+          ++compares;
           if (fb.verdict != ReadingVerdict::Compared || fb.syllables.size() != spans.size()) {
             ++lessonTally.refused;
             if (verbose)
@@ -247,6 +253,8 @@ int main(int argc, char** argv) {
       "of %ld); readings not compared: %ld\n",
       share(all.changedMarked, all.changed), all.changedMarked, all.changed,
       share(all.unchangedMarked, all.unchanged), all.unchangedMarked, all.unchanged, all.refused);
+  std::printf("one comparison took %.0f ms on average (%ld made)\n",
+              compares ? 1000 * compareSeconds / compares : 0.0, compares);
   std::printf("syllable starts found %.0f ms from where the pupil's voice said them, on average\n",
               alignmentCount ? 1000 * alignmentError / alignmentCount : 0.0);
   return 0;
