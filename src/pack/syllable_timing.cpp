@@ -20,13 +20,14 @@ std::vector<SyllableSpan> syllablesByLoudness(const Pcm& recording, const std::v
   const VoiceTrack track = trackVoice(mono, recording.rate);
   const std::vector<float>& level = track.levelDb;
   const int frames = static_cast<int>(level.size());
-  if (frames == 0) return out;
+  if (frames < static_cast<int>(tones.size())) return out;
   const float peak = *std::max_element(level.begin(), level.end());
   const float floor = std::max(-60.0f, peak - 30);
   int first = 0, last = frames - 1;
   while (first < frames && level[first] < floor) ++first;
   while (last > first && level[last] < floor) --last;
-  if (first >= frames) return out;
+  // Nothing stands out (the pack refuses such a recording before this): the whole of it.
+  if (first >= frames) first = 0, last = frames - 1;
 
   // Loudness smoothed over 50 ms, so that a boundary falls in a dip, not on one quiet frame.
   std::vector<float> smooth(frames);

@@ -11,8 +11,9 @@
 
 namespace shici::pack {
 
-// One span for each of `tones`, in seconds from the recording's start; empty when the
-// recording holds no voice.
+// One span for each of `tones`, in seconds from the recording's start, shared out over the
+// whole recording when nothing in it stands out; empty only when the recording is shorter
+// than 10 ms a syllable.
 std::vector<SyllableSpan> syllablesByLoudness(const Pcm& recording, const std::vector<int>& tones);
 
 }  // namespace shici::pack

@@ -54,7 +54,11 @@ TEST(SyllableTiming, ARecordingIsPartedAtItsDipsOfLoudness) {
   EXPECT_NEAR(spans[2].start, 0.82, 0.06);
   EXPECT_NEAR(spans[2].end, 1.26, 0.03);
   EXPECT_EQ(spans[1].tone, 4);
-  EXPECT_TRUE(syllablesByLoudness(Pcm{16000, 1, std::vector<float>(16000, 0.0f)}, {1}).empty());
+  // A module always gets a syllable for each tone: silence is shared out evenly.
+  const auto silent = syllablesByLoudness(Pcm{16000, 1, std::vector<float>(16000, 0.0f)}, {1, 2});
+  ASSERT_EQ(silent.size(), 2u);
+  EXPECT_NEAR(silent[1].start, 0.5, 0.02);
+  EXPECT_TRUE(syllablesByLoudness(Pcm{16000, 1, std::vector<float>(100, 0.0f)}, {1}).empty());
 }
 
 }  // namespace
