@@ -32,7 +32,8 @@
 // `mic FILE` gives the next take of the microphone the sound of FILE (WAV, FLAC or Ogg,
 // relative to the working directory) instead of a voice, heard as the virtual clock runs
 // and silence after it; a take with no sound given hears silence. The robot has no
-// microphone until its first `mic` line: before it, the player behaves as one without.
+// microphone until its first `mic` line: a screen that asks before it (the reading page asks
+// once, when it opens) finds none, as on a player without one.
 //
 // `#` starts a comment; blank lines are ignored. A PATH is names joined by "/", each
 // non-empty; `*` stands for any one child.

@@ -8,6 +8,7 @@ wait 6000
 click caidan/a2
 wait 1600
 field zhengdu level
+frame zhengdu/level
 frame zhengdu/c3_2
 click zhengdu/c3_2
 frame zhengdu/reading

@@ -9,6 +9,7 @@
 #include "runtime/module_file/module_data.h"
 #include "screens/content_contract.h"
 #include "screens/reading/segment_player.h"
+#include "screens/registry.h"
 
 namespace shici::screens {
 
@@ -35,6 +36,10 @@ ReadingScreen::ReadingScreen(Clip& clip)
   clip.setFrameAction(1, [this] { frame1(); });
   exposeField("level", [this] { return std::to_string(aid_.level()); });
   exposeField("hidden", [this] { return aid_.hiddenList(); });
+  exposeField("mic", [this] { return readAfter_ ? readAfter_->modeText() : "absent"; });
+  exposeField("round", [this] { return readAfter_ ? readAfter_->roundText() : "idle"; });
+  exposeField("marked", [this] { return readAfter_ ? readAfter_->markedText() : "none"; });
+  exposeField("verdict", [this] { return readAfter_ ? readAfter_->verdictText() : "none"; });
 }
 
 // Needs no display root: a held start runs this outside the display tree.
@@ -42,10 +47,32 @@ void ReadingScreen::frame1() {
   clip().stop();
   wire(clip().instance("_back"), "backF", [this](const Click& c) { backF(c); });
   wire(clip().instance("_beisong"), "beisongF", [this](const Click& c) { beisongF(c); });
+  // The level's pips and the countdown stand on the frame the screen sends them to.
+  clip().instanceAs<Clip>("level")->gotoAndStop(aid_.level() + 1);
+  clip().instanceAs<Clip>("countdown")->gotoAndStop(1);
   for (std::size_t k = 0; k < lines_.size(); ++k)
     for (int j = 1; j <= lines_[k]; ++j)
       wire(clip().instance("c" + std::to_string(k + 1) + "_" + std::to_string(j)), "cardF",
            [this](const Click& c) { cardF(c); });
+
+  ClipPtr reading = clip().instanceAs<Clip>("reading");
+  if (!readAfter_) {
+    auto* player = dynamic_cast<SegmentPlayer*>(reading->script());
+    readAfter_ = std::make_unique<ReadAfter>(clip(), *reading, *player, lines_);
+    module().onTick(this, "readAfter", [this] { readAfter_->tick(module()); });
+  }
+  wire(clip().instance("_luyin"), "luyinF", [this](const Click& c) { luyinF(c); });
+  // Beside the segment player's own handler, which plays the segment as ever.
+  for (std::size_t k = 1; k <= lines_.size(); ++k)
+    wire(reading->instance("a" + std::to_string(k)), "lineF", [this](const Click& c) { lineF(c); });
+}
+
+void ReadingScreen::luyinF(const Click& click) {
+  readAfter_->toggle(module());
+}
+
+void ReadingScreen::lineF(const Click& click) {
+  readAfter_->lineClicked(numberAfterFirst(click.control.name()));
 }
 
 // The lesson menu unloads this module within the dispatch, which ends the reading and the
@@ -67,7 +94,11 @@ void ReadingScreen::cardF(const Click& click) {
 void ReadingScreen::contract(ContractCheck& check) {
   check.instance("_back");
   SegmentPlayer::placed(check, "reading", "reading");
-  check.instance("_beisong");
+  check.instance("_beisong").instance("_luyin").instance("_luyinOn");
+  check.instance("meter").instance("meterFill").instance("msgSlow").instance("msgSilent");
+  if (const ClipSymbol* countdown = placedClip(check, "countdown");
+      countdown && countdown->frames < 31)
+    check.fail("clip 'countdown' must have a frame for each second from 0 to 30");
   if (const ClipSymbol* level = placedClip(check, "level"); level && level->frames < 4)
     check.fail("clip 'level' must have a frame for each of the 4 levels");
   const nlohmann::json& params = check.clip().params;
