@@ -230,12 +230,34 @@ void emblemBochuanGuazhou(cairo_t* cr, double cx, double cy, double u) {
   cairo_scale(cr, u / 300, u / 300);
   cairo_rectangle(cr, -300, -300, 600, 600);
   cairo_clip(cr);
+  // The green south bank (又绿江南岸): low hills rolling along the far side of the river,
+  // their foot lost in the water, grass and trees dotted along the ridge.
   WashStyle shore;
-  shore.colour = kSpringGreen;
+  shore.colour = kSpringGreen.withAlpha(0.85);
   shore.spread = 6;
+  shore.rim = 0.3;
   shore.seed = 13;
-  wash(cr, {{-300, -80}, {300, -100}, {300, -30}, {-300, -10}}, shore);
-  dot(cr, {170, -200}, 50, kMoonlight.mix(kPaleInk, 0.3), 14);
+  wash(
+      cr,
+      [](cairo_t* c) {
+        cairo_move_to(c, -280, 16);
+        cairo_curve_to(c, -250, -80, -200, -120, -130, -90);
+        cairo_curve_to(c, -70, -66, -20, -120, 60, -130);
+        cairo_curve_to(c, 140, -140, 220, -90, 270, -80);
+        cairo_curve_to(c, 290, -50, 290, -10, 280, 10);
+        cairo_curve_to(c, 100, 24, -100, 6, -280, 16);
+        cairo_close_path(c);
+      },
+      shore);
+  const Pt tufts[] = {{-210, -104}, {-150, -96}, {20, -122}, {70, -128}, {130, -118}, {250, -94}};
+  for (std::size_t k = 0; k < sizeof tufts / sizeof tufts[0]; ++k)
+    dot(cr, tufts[k], 16 + 4 * (k % 2), ink(Tone::kZhong, kSpringGreen.mix(kInk, 0.3)),
+        static_cast<std::uint32_t>(30 + k));
+  // The river between, a few pale lines of current.
+  for (int k = 0; k < 3; ++k)
+    stroke(cr, {{-260.0 + 60 * k, 70.0 + 40 * k}, {-60.0 + 60 * k, 66.0 + 40 * k}}, 8,
+           kPaleInk.withAlpha(0.3), 0.4, static_cast<std::uint32_t>(40 + k));
+  dot(cr, {170, -220}, 46, kMoonlight.mix(kPaleInk, 0.3), 14);
   mooredBoat(cr, {40, 200}, 420, {-250, 240}, 15);
   cairo_restore(cr);
 }
