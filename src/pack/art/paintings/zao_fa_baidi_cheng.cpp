@@ -92,7 +92,8 @@ void dawnCloud(cairo_t* cr, Pt c, double len, double thick, Colour colour, std::
   }
 }
 
-// A hall: white walls, a dark roof with upturned eaves.
+// A hall: white walls between red-brown columns, a band of shadow under the eaves, a dark
+// roof whose slopes curve down to eaves that turn up at the corners, and a ridge.
 void hall(cairo_t* cr, double cx, double ground, double w, double h, std::uint32_t seed) {
   WashStyle wall;
   wall.colour = kWhiteWall.withAlpha(0.95);
@@ -106,33 +107,56 @@ void hall(cairo_t* cr, double cx, double ground, double w, double h, std::uint32
         {cx + w / 2, ground - h},
         {cx + w / 2, ground}},
        wall);
-  stroke(cr, {{cx - w / 2, ground}, {cx - w / 2, ground - h}}, 1.6, ink(Tone::kZhong), 0.3,
-         seed + 1);
-  stroke(cr, {{cx + w / 2, ground - h}, {cx + w / 2, ground}}, 1.6, ink(Tone::kZhong), 0.3,
-         seed + 2);
-  const double rh = h * 0.7, ry = ground - h;
+  const double ry = ground - h, rh = h * 0.75;
+  WashStyle shade = wall;
+  shade.colour = kRoofInk.withAlpha(0.3);
+  shade.seed = seed + 6;
+  wash(cr,
+       {{cx - w / 2, ry},
+        {cx + w / 2, ry},
+        {cx + w / 2, ry + h * 0.18},
+        {cx - w / 2, ry + h * 0.18}},
+       shade);
+  const Colour column = ink(Tone::kZhong, Colour::hex(0x7A3E2C));
+  for (int k = 0; k <= 4; ++k) {
+    const double x = cx - w / 2 + w * k / 4;
+    stroke(cr, {{x, ry + 1}, {x, ground}}, k % 4 ? 1.4 : 1.8, column, 0.3,
+           seed + 10 + static_cast<std::uint32_t>(k));
+  }
   WashStyle roof;
-  roof.colour = kRoofInk.withAlpha(0.85);
+  roof.colour = kRoofInk.withAlpha(0.88);
   roof.spread = 1;
   roof.rim = 0.4;
   roof.seed = seed + 3;
-  wash(cr,
-       {{cx - w * 0.72, ry + 2},
-        {cx - w * 0.6, ry - 2},
-        {cx - w * 0.3, ry - rh},
-        {cx + w * 0.3, ry - rh},
-        {cx + w * 0.6, ry - 2},
-        {cx + w * 0.72, ry + 2},
-        {cx, ry + 1}},
-       roof);
+  wash(
+      cr,
+      [&](cairo_t* c) {
+        cairo_move_to(c, cx - w * 0.32, ry - rh);
+        cairo_line_to(c, cx + w * 0.32, ry - rh);
+        cairo_curve_to(c, cx + w * 0.42, ry - rh * 0.45, cx + w * 0.58, ry - rh * 0.1, cx + w * 0.8,
+                       ry - rh * 0.22);
+        cairo_curve_to(c, cx + w * 0.68, ry + 2, cx + w * 0.6, ry + 2, cx + w * 0.5, ry + 2);
+        cairo_line_to(c, cx - w * 0.5, ry + 2);
+        cairo_curve_to(c, cx - w * 0.6, ry + 2, cx - w * 0.68, ry + 2, cx - w * 0.8,
+                       ry - rh * 0.22);
+        cairo_curve_to(c, cx - w * 0.58, ry - rh * 0.1, cx - w * 0.42, ry - rh * 0.45,
+                       cx - w * 0.32, ry - rh);
+        cairo_close_path(c);
+      },
+      roof);
+  // The eaves' edge and the ridge in dense ink, the ridge's ends turned up.
   stroke(cr,
-         {{cx - w * 0.78, ry - 4},
-          {cx - w * 0.55, ry + 1},
-          {cx + w * 0.55, ry + 1},
-          {cx + w * 0.78, ry - 4}},
-         2.4, ink(Tone::kJiao), 0.2, seed + 4);
-  stroke(cr, {{cx - w * 0.32, ry - rh}, {cx + w * 0.32, ry - rh}}, 2.6, ink(Tone::kJiao), 0.2,
-         seed + 5);
+         {{cx - w * 0.8, ry - rh * 0.22},
+          {cx - w * 0.58, ry + 1},
+          {cx + w * 0.58, ry + 1},
+          {cx + w * 0.8, ry - rh * 0.22}},
+         2.2, ink(Tone::kJiao), 0.2, seed + 4);
+  stroke(cr,
+         {{cx - w * 0.38, ry - rh - 4},
+          {cx - w * 0.3, ry - rh},
+          {cx + w * 0.3, ry - rh},
+          {cx + w * 0.38, ry - rh - 4}},
+         2.6, ink(Tone::kJiao), 0.2, seed + 5);
 }
 
 void lightBoat(cairo_t* cr, Pt at, double len, std::uint32_t seed) {
