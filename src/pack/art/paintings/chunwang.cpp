@@ -32,19 +32,24 @@ double fallen(double x) {
   return (wallFoot(x) - wallTop(x)) * 0.8 * std::pow(std::sin((0.6 * u + 0.4 * steps) * kPi), 0.7);
 }
 
+// A tuft of grass: blades fanning out from one root, the outer ones arching over, the inner
+// ones standing; their lengths and greens vary, so that a row of tufts reads as a mass.
 void grassTuft(cairo_t* cr, Pt at, double h, Rng& rng, double hang = 0) {
-  const int blades = 4 + rng.below(5);
+  const int blades = 6 + rng.below(7);
   for (int k = 0; k < blades; ++k) {
-    const double lean = rng.uniform(-0.5, 0.5), l = h * rng.uniform(0.5, 1.0);
-    const Pt tip{at.x + lean * l, at.y - l * (1 - hang) + hang * l * 0.6};
+    const double lean = rng.uniform(-0.9, 0.9), l = h * rng.uniform(0.45, 1.0);
+    const double arch = lean * std::abs(lean) * 0.5;
+    const Pt root{at.x + rng.uniform(-3, 3), at.y};
+    const Pt tip{root.x + (lean + arch) * l,
+                 at.y - l * (1 - hang) * (1 - std::abs(arch)) + hang * l * 0.6};
     StrokeStyle s;
-    s.width = rng.uniform(1.6, 3.2);
-    s.colour = kSpringGreen.mix(kTreeGreen, rng.uniform(0, 0.6)).withAlpha(rng.uniform(0.65, 0.9));
+    s.width = rng.uniform(1.4, 3.0);
+    s.colour = kSpringGreen.mix(kTreeGreen, rng.uniform(0, 0.7)).withAlpha(rng.uniform(0.6, 0.9));
     s.start = End::kBlunt;
     s.press = 0.05;
     s.lift = 0.8;
     s.seed = static_cast<std::uint32_t>(rng.next());
-    stroke(cr, {at, {at.x + lean * l * 0.3, at.y - l * 0.6 * (1 - hang)}, tip}, s);
+    stroke(cr, {root, {root.x + lean * l * 0.3, at.y - l * 0.6 * (1 - hang)}, tip}, s);
   }
 }
 
@@ -263,8 +268,21 @@ Painting paintChunwang(std::uint32_t seed) {
       if (rng.chance(0.3))
         grassTuft(cr, {x, wallTop(x) + fallen(x) + rng.uniform(14, 50)}, 26, rng, 0.9);
     }
-    for (double x = 770; x < 1860; x += rng.uniform(16, 40))
-      grassTuft(cr, {x, wallFoot(x) + 4}, rng.uniform(30, 60), rng);
+    // Deep along the wall's foot: a soft green ground under close tufts of uneven height.
+    {
+      WashStyle sward;
+      sward.colour = kSpringGreen.mix(kTreeGreen, 0.4).withAlpha(0.35);
+      sward.spread = 8;
+      sward.rim = 0;
+      sward.ragged = 0.7;
+      sward.seed = static_cast<std::uint32_t>(rng.next());
+      std::vector<Pt> band;
+      for (double x = 760; x <= 1870; x += 40) band.push_back({x, wallFoot(x) - 10});
+      for (double x = 1870; x >= 760; x -= 40) band.push_back({x, wallFoot(x) + 14});
+      wash(cr, band, sward);
+    }
+    for (double x = 770; x < 1860; x += rng.uniform(8, 22))
+      grassTuft(cr, {x, wallFoot(x) + rng.uniform(0, 8)}, rng.uniform(22, 64), rng);
     for (const Pt c : {Pt{1010, 300}, Pt{1130, 330}, Pt{1560, 360}, Pt{1700, 410}, Pt{1800, 440}}) {
       treeCrown(cr, c, rng.uniform(50, 80), rng.uniform(30, 46),
                 kSpringGreen.mix(kTreeGreen, rng.uniform(0.2, 0.6)).withAlpha(0.9),
