@@ -56,19 +56,25 @@ void cliff(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<Pt>& r
   axe.density = 1.1;
   axe.dryness = 0.8;
   const double span = right - left;
-  axeCutStrokes(cr, outline, innerRight ? 1.2 : kPi - 1.2, 90, axe, [=](Pt p) {
-    const double toward = innerRight ? (p.x - left) / span : (right - p.x) / span;
-    return 0.15 + 0.85 * toward * toward;
-  });
+  // How far a point lies towards the steep face, 0..1.
+  const auto toward = [=](Pt p) { return innerRight ? (p.x - left) / span : (right - p.x) / span; };
+  axeCutStrokes(cr, outline, innerRight ? 1.2 : kPi - 1.2, 90, axe,
+                [=](Pt p) { return 0.15 + 0.85 * toward(p) * toward(p); });
+  // A pale layer of middling cuts over the whole face models it as stone: without it
+  // the dark cuts stand alone, like shards, on a smooth green.
+  TextureStyle pale = axe;
+  pale.colour = ink(Tone::kQing, kPine.mix(kInk, 0.5));
+  pale.seed = seed + 7;
+  pale.density = 2.2;
+  pale.dryness = 0.7;
+  axeCutStrokes(cr, outline, innerRight ? 1.15 : kPi - 1.15, 56, pale,
+                [=](Pt p) { return 0.45 + 0.55 * toward(p); });
   TextureStyle fine = axe;
-  fine.colour = ink(Tone::kDan, kPine);
   fine.seed = seed + 4;
-  fine.density = 0.35;
+  fine.density = 0.7;
   fine.colour = ink(Tone::kZhong, kPine.mix(kInk, 0.5));
-  axeCutStrokes(cr, outline, innerRight ? 1.3 : kPi - 1.3, 34, fine, [=](Pt p) {
-    const double toward = innerRight ? (p.x - left) / span : (right - p.x) / span;
-    return toward * toward * toward;
-  });
+  axeCutStrokes(cr, outline, innerRight ? 1.3 : kPi - 1.3, 34, fine,
+                [=](Pt p) { return toward(p) * toward(p) * toward(p); });
   // The silhouette in strong dry strokes, broken into a few lengths as a painter lifts the brush.
   StrokeStyle edge;
   edge.width = 7;
