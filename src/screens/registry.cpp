@@ -4,7 +4,7 @@
 
 #include "runtime/module/class_registry.h"
 #include "runtime/module/clip.h"
-#include "screens/activity/huodong2.h"
+#include "screens/activity/game_screen.h"
 #include "screens/listening/appreciation_screen.h"
 #include "screens/listening/intro_screen.h"
 #include "screens/listening/narration.h"
@@ -39,7 +39,7 @@ void registerScreens(ClassRegistry& registry) {
   add<IntroScreen>(registry, "yinru");
   add<Narration>(registry, "ruwen");
   add<AppreciationScreen>(registry, "xinshang");
-  add<Huodong2>(registry, "huodong2");
+  add<GameScreen>(registry, "huodong2");
 }
 
 }  // namespace shici::screens

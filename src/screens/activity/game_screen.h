@@ -1,13 +1,13 @@
 #pragma once
 
-// The fifth activity (`huodong2`): fill in the missing character. Each round `q<k>` asks
-// for one of three characters (`c1` … `c3`), dealt in a new order every time the round
-// comes; only the answer is right. An answer marks the tiles, shows the verse right, rings,
-// and once the ring has ended reads the verse aloud (the sound `verse<k>`); the next round
-// follows. Rounds missed on the first try come
-// back once more at the end; then `result` shows the score on the first try with the
-// verses that were missed, and `_again` plays the rounds again in a new order. The random
-// source is seeded anew at every play; nothing is kept from one play to the next.
+// The game (`huodong2`), a lesson's last activity: fill in the missing character. Each
+// round `q<k>` asks for one of three characters (`c1` … `c3`), dealt in a new order every
+// time the round comes; only the answer is right. An answer marks the tiles, shows the verse
+// right, rings, and once the ring has ended reads the verse aloud (the sound `verse<k>`); the
+// next round follows. Rounds missed on the first try come back once more at the end; then
+// `result` shows the score on the first try with the verses that were missed, and `_again`
+// plays the rounds again in a new order. The random source is seeded anew at every play;
+// nothing is kept from one play to the next.
 //
 // Class parameter "rounds": [{"answer": 1..3}].
 
@@ -26,7 +26,7 @@ class ContractCheck;
 
 namespace shici::screens {
 
-class Huodong2 : public Script {
+class GameScreen : public Script {
  public:
   int n = 1;            // how many rounds this play has shown, the current one included
   int score = 0;        // rounds answered right on the first try
@@ -37,7 +37,7 @@ class Huodong2 : public Script {
   std::unique_ptr<Sound> rightSound, wrongSound, verseSound;
   std::shared_ptr<Playback> sc;  // the answer sound or verse reading started last
 
-  explicit Huodong2(Clip& clip);
+  explicit GameScreen(Clip& clip);
 
   // Everything this class's code looks up in its content (content_contract.h).
   static void contract(ContractCheck& check);

@@ -1,4 +1,4 @@
-#include "screens/activity/huodong2.h"
+#include "screens/activity/game_screen.h"
 
 #include <algorithm>
 #include <numeric>
@@ -40,7 +40,7 @@ std::string digits(const std::vector<int>& numbers) {
 
 }  // namespace
 
-Huodong2::Huodong2(Clip& clip) : Script(clip) {
+GameScreen::GameScreen(Clip& clip) : Script(clip) {
   const nlohmann::json& params = clip.params();
   if (auto it = params.find("rounds"); it != params.end() && it->is_array()) {
     for (const auto& r : *it) rounds_.push_back(r.value("answer", 0));
@@ -58,7 +58,7 @@ Huodong2::Huodong2(Clip& clip) : Script(clip) {
 
 // Runs while the module is still held outside the display tree: nothing here needs the
 // display root.
-void Huodong2::frame1() {
+void GameScreen::frame1() {
   rightSound = module().newSound("right");
   wrongSound = module().newSound("wrong");
   // The places as the content puts them, before any play moves something.
@@ -79,7 +79,7 @@ void Huodong2::frame1() {
   play(false);
 }
 
-void Huodong2::play(bool shuffleRounds) {
+void GameScreen::play(bool shuffleRounds) {
   random_.seed(module().newSeed());
   order_.resize(rounds_.size());
   std::iota(order_.begin(), order_.end(), 1);
@@ -99,7 +99,7 @@ void Huodong2::play(bool shuffleRounds) {
 }
 
 // The round comes with its tiles dealt anew, so that no place holds the answer.
-void Huodong2::showRound() {
+void GameScreen::showRound() {
   ClipPtr q = round(current());
   q->gotoAndStop(kAsking);
   tiles_ = {1, 2, 3};
@@ -115,7 +115,7 @@ void Huodong2::showRound() {
   locked = false;
 }
 
-void Huodong2::aFun(const Click& click) {
+void GameScreen::aFun(const Click& click) {
   if (locked) return;
   locked = true;
   const int k = current();
@@ -144,13 +144,13 @@ void Huodong2::aFun(const Click& click) {
 }
 
 // The verse as it stands in the poem, from the lesson's reading.
-void Huodong2::readVerse() {
+void GameScreen::readVerse() {
   verseSound = module().newSound("verse" + std::to_string(current()));
   sc = verseSound->start(0);
   module().startTimer(verseSound->durationMs() + kAfterVerseMs, [this] { nextF(); });
 }
 
-void Huodong2::nextF() {
+void GameScreen::nextF() {
   round(current())->setVisible(false);
   pos_ += 1;
   if (pos_ < queue_.size()) {
@@ -169,7 +169,7 @@ void Huodong2::nextF() {
 }
 
 // The score on the first try, and every verse missed, complete, in the order it came.
-void Huodong2::showResult() {
+void GameScreen::showResult() {
   clip().instance("counter")->setVisible(false);
   ClipPtr result = clip().instanceAs<Clip>("result");
   result->gotoAndStop(score + 1);
@@ -186,24 +186,24 @@ void Huodong2::showResult() {
   wire(result->instance("_again"), "againF", [this](const Click& c) { againF(c); });
 }
 
-void Huodong2::againF(const Click& click) {
+void GameScreen::againF(const Click& click) {
   play(true);
 }
 
 // The only place that reaches the display root; the lesson menu then unloads this module.
-void Huodong2::backF(const Click& click) {
+void GameScreen::backF(const Click& click) {
   module().dispatch("fanhui");
 }
 
-ClipPtr Huodong2::round(int k) const {
+ClipPtr GameScreen::round(int k) const {
   return clip().instanceAs<Clip>("q" + std::to_string(k));
 }
 
-ClipPtr Huodong2::tile(const ClipPtr& q, int c) const {
+ClipPtr GameScreen::tile(const ClipPtr& q, int c) const {
   return q->instanceAs<Clip>("c" + std::to_string(c));
 }
 
-void Huodong2::contract(ContractCheck& check) {
+void GameScreen::contract(ContractCheck& check) {
   singleFrame(check);
   const nlohmann::json& params = check.clip().params;
   auto rounds = params.find("rounds");
