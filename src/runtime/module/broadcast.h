@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/sound/audio.h"
+#include "runtime/module/owner_id.h"
 
 namespace shici {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/sound/audio.h"
+#include "runtime/module/owner_id.h"
 
 namespace shici {
 

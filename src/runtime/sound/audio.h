@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/module/owner_id.h"
 #include "runtime/sound/sound.h"
 
 namespace shici {
-
-using OwnerId = std::uint64_t;  // a module's id; never reused within a run
 
 // What went wrong with a module's sound, for the stage to tell or act on.
 struct SoundFault {
