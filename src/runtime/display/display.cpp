@@ -216,8 +216,8 @@ void DisplayObject::wireClick(const void* owner, std::string_view handler, Click
   for (auto& w : clickHandlers_) {
     if (w.owner == owner && w.handler == handler) return;  // already wired: stays once
   }
-  bool guarded = !alive.expired();
-  clickHandlers_.push_back({owner, std::string(handler), std::move(fn), std::move(alive), guarded});
+  const bool tied = !alive.expired();
+  clickHandlers_.push_back({owner, std::string(handler), std::move(fn), std::move(alive), tied});
 }
 
 void DisplayObject::unwireClick(const void* owner, std::string_view handler) {
@@ -230,7 +230,7 @@ void DisplayObject::deliverClick(const Click& click) {
   auto self = shared_from_this();
   std::vector<Wiring> handlers = clickHandlers_;
   for (auto& w : handlers) {
-    if (w.guarded) {
+    if (w.tied) {
       auto alive = w.alive.lock();
       if (!alive || !*alive) continue;
     }

@@ -199,7 +199,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     std::string handler;
     ClickHandler fn;
     std::weak_ptr<const bool> alive;
-    bool guarded;
+    bool tied;  // to a module's life, through `alive`: runs only while it is alive
   };
   std::string name_;
   bool visible_ = true;

@@ -102,7 +102,7 @@ void Clip::gotoAndStop(std::string_view label) {
 }
 
 void Clip::setFrameAction(int frame, std::function<void()> action) {
-  actions_[frame] = module().guarded(std::move(action));
+  actions_[frame] = module().asModuleCode(std::move(action));
 }
 
 DisplayPtr Clip::instance(std::string_view name) const {
@@ -124,7 +124,7 @@ void Clip::attachTimelineSound(std::unique_ptr<TimelineSound> sound) {
 bool Clip::call(std::string_view operation) {
   if (ended_ || !script_) return false;
   bool found = false;
-  module().guarded([&] { found = script_->call(operation); })();
+  module().asModuleCode([&] { found = script_->call(operation); })();
   return found;
 }
 

@@ -43,7 +43,7 @@ Module::~Module() {
   if (!ended_) end();
 }
 
-std::function<void()> Module::guarded(std::function<void()> fn) {
+std::function<void()> Module::asModuleCode(std::function<void()> fn) {
   return [this, alive = aliveToken(), fn = std::move(fn)] {
     auto running = alive.lock();
     if (!running || !*running) return;
@@ -66,7 +66,7 @@ void Module::fault(std::string_view what) {
 }
 
 TimerId Module::startTimer(double ms, std::function<void()> fn) {
-  return stage_.scheduler().startTimer(id_, ms, guarded(std::move(fn)));
+  return stage_.scheduler().startTimer(id_, ms, asModuleCode(std::move(fn)));
 }
 
 void Module::cancelTimer(TimerId id) {
@@ -75,7 +75,7 @@ void Module::cancelTimer(TimerId id) {
 
 void Module::listen(std::string_view event, const void* owner, std::string_view handler,
                     std::function<void()> fn) {
-  stage_.broadcast().listen(id_, event, owner, handler, guarded(std::move(fn)));
+  stage_.broadcast().listen(id_, event, owner, handler, asModuleCode(std::move(fn)));
 }
 
 void Module::dispatch(std::string_view event) {
@@ -84,7 +84,7 @@ void Module::dispatch(std::string_view event) {
 
 void Module::onTick(const void* owner, std::string_view handler, std::function<void()> fn,
                     bool first) {
-  stage_.scheduler().onTick(id_, owner, handler, guarded(std::move(fn)), first);
+  stage_.scheduler().onTick(id_, owner, handler, asModuleCode(std::move(fn)), first);
 }
 
 void Module::removeTick(const void* owner, std::string_view handler) {
@@ -351,7 +351,7 @@ void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
     });
     if (!still) continue;
     if (owner_)
-      owner_->guarded([&] { r.fn(root); })();
+      owner_->asModuleCode([&] { r.fn(root); })();
     else
       r.fn(root);
   }

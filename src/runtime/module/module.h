@@ -91,7 +91,7 @@ class Module : public std::enable_shared_from_this<Module> {
   // Runtime.
   // `fn` as module code runs it: nothing once the module has ended, and an exception it
   // throws closes the module with one line naming its file.
-  std::function<void()> guarded(std::function<void()> fn);
+  std::function<void()> asModuleCode(std::function<void()> fn);
   void fault(std::string_view what);  // closes the module after a failure of its code
   void build();                       // creates the root clip
   // A new instance of a symbol; `name` is its instance name (for a timeline sound's label).

@@ -168,9 +168,9 @@ std::shared_ptr<const SoundData> decode(std::span<const std::uint8_t> bytes,
   return sound;
 }
 
-std::shared_ptr<const SoundData> guarded(std::span<const std::uint8_t> bytes,
-                                         std::shared_ptr<const std::vector<std::uint8_t>> keep,
-                                         std::string* error, std::size_t maxBytes) {
+std::shared_ptr<const SoundData> decodeCatching(
+    std::span<const std::uint8_t> bytes, std::shared_ptr<const std::vector<std::uint8_t>> keep,
+    std::string* error, std::size_t maxBytes) {
   try {
     return decode(bytes, std::move(keep), error, maxBytes);
   } catch (const std::bad_alloc&) {
@@ -213,7 +213,7 @@ void toMixerChannels(const float* in, std::size_t frames, int channels, float* o
 
 std::shared_ptr<const SoundData> decodeSound(std::span<const std::uint8_t> bytes,
                                              std::string* error, std::size_t maxBytes) {
-  return guarded(bytes, nullptr, error, maxBytes);
+  return decodeCatching(bytes, nullptr, error, maxBytes);
 }
 
 std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
@@ -223,7 +223,7 @@ std::shared_ptr<const SoundData> decodeSound(std::shared_ptr<const std::vector<s
     return nullptr;
   }
   std::span<const std::uint8_t> view(*bytes);
-  return guarded(view, std::move(bytes), error, maxBytes);
+  return decodeCatching(view, std::move(bytes), error, maxBytes);
 }
 
 std::shared_ptr<const SoundData> readSoundFile(const std::string& path, std::string* error) {
