@@ -142,15 +142,6 @@ void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& sce
   clip.place(id, from, to, {Key{from, 0, 0, 1, 2.0}});
 }
 
-void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
-                    double y, double scale, double alpha, int from, int to) {
-  // Faint behind a page, a sun or moon would only leave a stain: that copy has none.
-  const bool faint = alpha < 0.5;
-  std::string id =
-      m.bitmap(faint ? "scene-faint" : "scene-half", (faint ? scene.faintHalf : scene.half).get());
-  clip.place(id, from, to, {Key{from, x, y, alpha, scale * 2}});
-}
-
 std::string controlButton(ModuleBuilder& m, const Fonts& fonts, Icon icon,
                           const std::string& label) {
   std::string id = "control-" + label;
@@ -297,41 +288,6 @@ Surface captionImage(const Fonts& fonts, const std::string& text, double size, i
 Surface titleCaption(const Fonts& fonts, const std::string& title, double size, int maxWidth) {
   const double room = maxWidth - 2.0 * captionPad(size) - 1;
   return linesOnPanel(fonts, titleLines(fonts, title, size, size, room), size, maxWidth);
-}
-
-Surface poemPanel(const Fonts& fonts, const Lesson& l, int width) {
-  double titleSize = 56, authorSize = 32, rowSize = l.rows.size() == 5 ? 30 : 44;
-  double rowWidth = 0;
-  for (auto& r : l.rows) rowWidth = std::max(rowWidth, textWidth(fonts, r.text, rowSize));
-  if (rowWidth > width - 60) rowSize *= (width - 60) / rowWidth;
-  int height = static_cast<int>(60 + titleSize * 1.4 + authorSize * 1.6 +
-                                l.rows.size() * rowSize * 1.6 + 40);
-  Surface s(width, height);
-  cairo_t* cr = cairo_create(s.get());
-  paste(cr, paperPanel(width, height), 0, 0);
-  double y = 40 + titleSize;
-  drawText(cr, fonts, l.title, width / 2.0, y, titleSize, palette::kInk, Align::kCentre);
-  y += authorSize * 1.6;
-  drawText(cr, fonts, authorLine(l), width / 2.0, y, authorSize, palette::kInk, Align::kCentre);
-  y += 16;
-  for (auto& r : l.rows) {
-    y += rowSize * 1.6;
-    drawText(cr, fonts, r.text, width / 2.0, y, rowSize, palette::kInk, Align::kCentre);
-  }
-  cairo_destroy(cr);
-  return s;
-}
-
-Surface sealMark(const Fonts& fonts, const std::string& character, int size) {
-  Surface s(size, size);
-  cairo_t* cr = cairo_create(s.get());
-  setColour(cr, palette::kSealPaste);
-  cairo_rectangle(cr, 2, 2, size - 4, size - 4);
-  cairo_fill(cr);
-  drawText(cr, fonts, character, size / 2.0, size * 0.74, size * 0.66, palette::kWhite,
-           Align::kCentre);
-  cairo_destroy(cr);
-  return s;
 }
 
 }  // namespace shici::pack

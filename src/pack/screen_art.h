@@ -46,9 +46,6 @@ void placePaper(ModuleBuilder& m, ClipBuilder& clip, std::uint32_t seed, int fro
 // it would otherwise draw two over the whole stage.
 void placeFaintScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene,
                      std::uint32_t seed, double alpha, int from, int to);
-// The lesson's scene drawn from its half-size copy at `scale` of the stage, at (x, y).
-void placeHalfScene(ModuleBuilder& m, ClipBuilder& clip, const LessonScene& scene, double x,
-                    double y, double scale, double alpha, int from, int to);
 
 // Sizes of the controls below, for the screens that place them.
 inline constexpr int kControlWidth = 150, kControlHeight = 140;
@@ -88,10 +85,6 @@ Surface captionImage(const Fonts& fonts, const std::string& text, double size, i
                      text::LineFill fill = text::LineFill::kBalanced);
 // A lesson's title as a caption: on one line, or on two where titleLines breaks it.
 Surface titleCaption(const Fonts& fonts, const std::string& title, double size, int maxWidth);
-// The whole poem, title, author and rows, on a paper panel `width` wide.
-Surface poemPanel(const Fonts& fonts, const Lesson& lesson, int width);
-// A small square seal with one character.
-Surface sealMark(const Fonts& fonts, const std::string& character, int size);
 
 // The author line as the screens write it: "〔唐〕杜甫", or a period name alone, "〔先秦〕".
 std::string authorLine(const Lesson& lesson);

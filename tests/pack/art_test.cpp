@@ -75,7 +75,6 @@ TEST_F(ArtTest, EverySurfaceHasItsSize) {
       {"menu", mainMenuBackground(f), 1920, 1080},
       {"right", markRight(), 160, 160},
       {"wrong", markWrong(), 160, 160},
-      {"result", resultPanel(f, 4, 5), 720, 360},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.s.width(), c.w) << c.name;
@@ -235,7 +234,6 @@ TEST_F(ArtTest, BadArgumentsAreRefusedClearly) {
   EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
   EXPECT_THROW(lessonCard(*fonts, 0, "春晓", "孟浩然", ButtonLook::kUp), std::invalid_argument);
   EXPECT_THROW(lessonCard(*fonts, 1, "", "孟浩然", ButtonLook::kUp), std::invalid_argument);
-  EXPECT_THROW(resultPanel(*fonts, 6, 5), std::invalid_argument);
   EXPECT_THROW(labelledButton(*fonts, Icon::kBack, "返回", ButtonLook::kUp, 10, 72),
                std::invalid_argument);
   EXPECT_THROW(paper(0, 10, 1), std::invalid_argument);

@@ -311,12 +311,6 @@ void Container::removeAllChildren() {
   for (auto& c : old) c->parent_ = nullptr;
 }
 
-DisplayPtr Container::childByName(std::string_view name) const {
-  for (auto& c : children_)
-    if (c->name() == name) return c;
-  return nullptr;
-}
-
 bool Container::contains(const DisplayObject* o) const {
   for (; o; o = o->parent()) {
     if (o == this) return true;

@@ -152,7 +152,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
                  std::weak_ptr<const bool> alive = {});
   void unwireClick(const void* owner, std::string_view handler);
   bool wired() const { return !clickHandlers_.empty(); }
-  std::size_t clickHandlerCount() const { return clickHandlers_.size(); }
   void deliverClick(const Click& click);
 
   // Pointer state, for buttons; containers pass it on.
@@ -220,7 +219,6 @@ class Container : public DisplayObject {
   void removeAllChildren();
   std::size_t numChildren() const { return children_.size(); }
   const std::vector<DisplayPtr>& children() const { return children_; }
-  DisplayPtr childByName(std::string_view name) const;  // first in display order
   bool contains(const DisplayObject* o) const;
 
   Rect localBounds() const override;

@@ -370,23 +370,7 @@ cairo_surface_t* webpPixels(const std::vector<std::uint8_t>& bytes, PixelPool* p
   return finishBitmapPixels(s, pool);
 }
 
-std::shared_ptr<const Image> imageOf(cairo_surface_t* s) {
-  return s ? std::make_shared<Image>(s) : nullptr;
-}
-
 }  // namespace
-
-std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes) {
-  return imageOf(pngPixels(bytes));
-}
-
-std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes) {
-  return imageOf(webpPixels(bytes));
-}
-
-std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes) {
-  return imageOf(decodeBitmapPixels(bytes));
-}
 
 cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes, PixelPool* pool) {
   return isWebp(bytes) ? webpPixels(bytes, pool) : pngPixels(bytes);

@@ -47,14 +47,9 @@ struct Asset {
 bool decodeAssets(std::vector<Asset>& assets, std::size_t budget, const RunAll& runAll,
                   std::string* why);
 
-// Null when the bytes are not a PNG that decodes.
-std::shared_ptr<const Image> decodePng(const std::vector<std::uint8_t>& bytes);
-// Null when the bytes are not a still WebP (lossy or lossless) that decodes.
-std::shared_ptr<const Image> decodeWebp(const std::vector<std::uint8_t>& bytes);
-// A bitmap asset, PNG or WebP as its first bytes say; an opaque one without alpha.
-std::shared_ptr<const Image> decodeBitmap(const std::vector<std::uint8_t>& bytes);
-// The same pixels as a new surface that the caller owns; null when they do not decode. With
-// a pool, a WebP's pixels are made in its memory.
+// A bitmap asset's pixels, PNG or WebP as its first bytes say (an opaque one without alpha),
+// as a new surface that the caller owns; null when they do not decode. With a pool, a WebP's
+// pixels are made in its memory.
 cairo_surface_t* decodeBitmapPixels(const std::vector<std::uint8_t>& bytes,
                                     PixelPool* pool = nullptr);
 // The same in three steps, for decoding on other threads into pixels made on this one:

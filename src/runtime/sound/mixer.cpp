@@ -216,11 +216,6 @@ std::vector<std::string> Mixer::soundingLines() const {
   return lines;
 }
 
-std::size_t Mixer::soundingCount() const {
-  std::lock_guard lock(mutex_);
-  return std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->sounding(); });
-}
-
 bool Mixer::idle() const {
   std::lock_guard lock(mutex_);
   return voices_.empty();

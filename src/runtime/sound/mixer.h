@@ -54,7 +54,6 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   void setFaultSink(std::function<void(const SoundFault&)> sink) { faultSink_ = std::move(sink); }
   // "sound MODULE SOUND MS" for each sounding playback, sorted.
   std::vector<std::string> soundingLines() const;
-  std::size_t soundingCount() const;
   // Whether a decoder thread runs now (it ends when no long sound plays).
   bool decoding() const { return streamer_ && streamer_->running(); }
   // No playback sounds and none waits for its completion to be delivered.
