@@ -7,6 +7,7 @@
 #include "pack/art.h"
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
+#include "pack/pinyin.h"
 #include "pack/screen_art.h"
 #include "runtime/module_file/stage_format.h"
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "pack/pinyin.h"
 #include "pack/speech.h"
 #include "runtime/module_file/stage_format.h"
 
@@ -14,112 +15,9 @@ namespace {
 // How far the looping introduction's voice may fall behind its captions on a later pass.
 constexpr double kLoopDriftMs = 1000;
 
-// The syllables of Mandarin without tones; "v" stands for ü, which only l and n keep
-// written (lü, lüe, nü, nüe): after j, q, x and y it is spelled u.
-// clang-format off
-constexpr std::string_view kSyllables[] = {
-    "a", "o", "e", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng", "er", "yi", "ya", "yo", "ye",
-    "yao", "you", "yan", "yin", "yang", "ying", "yong", "wu", "wa", "wo", "wai", "wei", "wan",
-    "wen", "wang", "weng", "yu", "yue", "yuan", "yun",
-    "ba", "bo", "bai", "bei", "bao", "ban", "ben", "bang", "beng", "bi", "bie", "biao", "bian",
-    "bin", "bing", "bu",
-    "pa", "po", "pai", "pei", "pao", "pou", "pan", "pen", "pang", "peng", "pi", "pie", "piao",
-    "pian", "pin", "ping", "pu",
-    "ma", "mo", "me", "mai", "mei", "mao", "mou", "man", "men", "mang", "meng", "mi", "mie",
-    "miao", "miu", "mian", "min", "ming", "mu",
-    "fa", "fo", "fei", "fou", "fan", "fen", "fang", "feng", "fu",
-    "da", "de", "dai", "dei", "dao", "dou", "dan", "den", "dang", "deng", "dong", "di", "dia",
-    "die", "diao", "diu", "dian", "ding", "du", "duo", "dui", "duan", "dun",
-    "ta", "te", "tai", "tei", "tao", "tou", "tan", "tang", "teng", "tong", "ti", "tie", "tiao",
-    "tian", "ting", "tu", "tuo", "tui", "tuan", "tun",
-    "na", "ne", "nai", "nei", "nao", "nou", "nan", "nen", "nang", "neng", "nong", "ni", "nie",
-    "niao", "niu", "nian", "nin", "niang", "ning", "nu", "nuo", "nuan", "nv", "nve",
-    "la", "le", "lai", "lei", "lao", "lou", "lan", "lang", "leng", "long", "li", "lia", "lie",
-    "liao", "liu", "lian", "lin", "liang", "ling", "lu", "luo", "luan", "lun", "lv", "lve",
-    "ga", "ge", "gai", "gei", "gao", "gou", "gan", "gen", "gang", "geng", "gong", "gu", "gua",
-    "guo", "guai", "gui", "guan", "gun", "guang",
-    "ka", "ke", "kai", "kei", "kao", "kou", "kan", "ken", "kang", "keng", "kong", "ku", "kua",
-    "kuo", "kuai", "kui", "kuan", "kun", "kuang",
-    "ha", "he", "hai", "hei", "hao", "hou", "han", "hen", "hang", "heng", "hong", "hu", "hua",
-    "huo", "huai", "hui", "huan", "hun", "huang",
-    "ji", "jia", "jie", "jiao", "jiu", "jian", "jin", "jiang", "jing", "jiong", "ju", "jue",
-    "juan", "jun",
-    "qi", "qia", "qie", "qiao", "qiu", "qian", "qin", "qiang", "qing", "qiong", "qu", "que",
-    "quan", "qun",
-    "xi", "xia", "xie", "xiao", "xiu", "xian", "xin", "xiang", "xing", "xiong", "xu", "xue",
-    "xuan", "xun",
-    "zha", "zhe", "zhi", "zhai", "zhei", "zhao", "zhou", "zhan", "zhen", "zhang", "zheng", "zhong",
-    "zhu", "zhua", "zhuo", "zhuai", "zhui", "zhuan", "zhun", "zhuang",
-    "cha", "che", "chi", "chai", "chao", "chou", "chan", "chen", "chang", "cheng", "chong", "chu",
-    "chua", "chuo", "chuai", "chui", "chuan", "chun", "chuang",
-    "sha", "she", "shi", "shai", "shei", "shao", "shou", "shan", "shen", "shang", "sheng", "shu",
-    "shua", "shuo", "shuai", "shui", "shuan", "shun", "shuang",
-    "re", "ri", "rao", "rou", "ran", "ren", "rang", "reng", "rong", "ru", "rua", "ruo", "rui",
-    "ruan", "run",
-    "za", "ze", "zi", "zai", "zei", "zao", "zou", "zan", "zen", "zang", "zeng", "zong", "zu",
-    "zuo", "zui", "zuan", "zun",
-    "ca", "ce", "ci", "cai", "cao", "cou", "can", "cen", "cang", "ceng", "cong", "cu", "cuo",
-    "cui", "cuan", "cun",
-    "sa", "se", "si", "sai", "sao", "sou", "san", "sen", "sang", "seng", "song", "su", "suo",
-    "sui", "suan", "sun",
-};
-// clang-format on
-
-const std::set<std::string_view>& syllableSet() {
-  static const std::set<std::string_view> set(std::begin(kSyllables), std::end(kSyllables));
-  return set;
-}
-
-// The vowel that carries the tone: a or e when present, o in "ou", else the last vowel.
-int toneVowel(const std::string& base) {
-  if (auto a = base.find('a'); a != std::string::npos) return static_cast<int>(a);
-  if (auto e = base.find('e'); e != std::string::npos) return static_cast<int>(e);
-  if (auto ou = base.find("ou"); ou != std::string::npos) return static_cast<int>(ou);
-  auto last = base.find_last_of("iouv");
-  return last == std::string::npos ? -1 : static_cast<int>(last);
-}
-
 std::string displayBase(const std::string& base) {
   std::string out;
   for (char c : base) out += c == 'v' ? std::string("ü") : std::string(1, c);
-  return out;
-}
-
-// A tone-numbered syllable ("man3", "lv4", "de5") as it is written with its mark ("mǎn",
-// "lǜ", "de"); "" when the text is not letters followed by one digit 0..5.
-std::string markedFromNumber(const std::string& syllable) {
-  if (syllable.size() < 2) return "";
-  const char digit = syllable.back();
-  if (digit < '0' || digit > '5') return "";
-  std::string base;
-  for (char32_t c : codePoints(syllable.substr(0, syllable.size() - 1))) {
-    if (c >= 'a' && c <= 'z') {
-      base += static_cast<char>(c);
-    } else if (c >= 'A' && c <= 'Z') {
-      base += static_cast<char>(c - 'A' + 'a');
-    } else if (c == U'ü') {
-      base += 'v';
-    } else {
-      return "";
-    }
-  }
-  if (base.find('v') != std::string::npos && base[0] != 'l' && base[0] != 'n') {
-    std::replace(base.begin(), base.end(), 'v', 'u');  // ju, qu, xu, yu keep no dots
-  }
-  const int tone = digit - '0';
-  const int at = toneVowel(base);
-  std::string out;
-  for (int i = 0; i < static_cast<int>(base.size()); ++i) {
-    const char b = base[i];
-    if (i == at && tone >= 1 && tone <= 4) {
-      static const char* const kMarks[] = {"āáǎà", "ēéěè", "īíǐì", "ōóǒò", "ūúǔù", "ǖǘǚǜ"};
-      const std::string_view vowels = "aeiouv";
-      const std::u32string marks = codePoints(kMarks[vowels.find(b)]);
-      out += toUtf8(std::u32string(1, marks[tone - 1]));
-    } else {
-      out += b == 'v' ? std::string("ü") : std::string(1, b);
-    }
-  }
   return out;
 }
 
@@ -284,7 +182,7 @@ class Checker {
           at);
     } else if (p.stray) {
       fail(where, quoted(syllable) + " has a letter that is not lower-case pinyin", at);
-    } else if (!syllableSet().count(p.base)) {
+    } else if (!isMandarinBase(p.base)) {
       fail(where, quoted(syllable) + " is not a Mandarin syllable", at);
     } else if (p.marks == 0) {
       // Every character of a classical poem, its title and its author line is read with its
@@ -535,11 +433,6 @@ std::vector<std::string> checkNarrationTiming(const Lesson& lesson, const Narrat
          "ahead of it");
   }
   return errors;
-}
-
-bool isMandarinSyllable(const std::string& toneless) {
-  const SyllableParts p = splitTone(toneless);
-  return !p.combining && !p.stray && p.marks == 0 && syllableSet().count(p.base) != 0;
 }
 
 std::vector<std::string> checkLesson(const Lesson& lesson, const Readings* readings) {

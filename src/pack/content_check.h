@@ -42,7 +42,4 @@ struct NarrationTiming {
 // pass the captions run that much ahead of the voice.
 std::vector<std::string> checkNarrationTiming(const Lesson& lesson, const NarrationTiming& t);
 
-// Whether a toneless syllable (ü written as "ü") is one of the syllables of Mandarin.
-bool isMandarinSyllable(const std::string& toneless);
-
 }  // namespace shici::pack

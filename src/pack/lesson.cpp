@@ -12,61 +12,12 @@
 #include <vector>
 
 #include "pack/lesson_schema.h"
+#include "pack/pinyin.h"
 #include "pack/source_encoding.h"
 #include "pack/source_file.h"
 
 namespace shici::pack {
 namespace {
-
-std::string encodeOne(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
-// Tone-marked vowels: the plain vowel ('v' standing for ü) and the tone.
-struct Marked {
-  char32_t letter;
-  char base;
-  int tone;
-};
-constexpr Marked kMarked[] = {
-    {U'ā', 'a', 1}, {U'á', 'a', 2}, {U'ǎ', 'a', 3}, {U'à', 'a', 4}, {U'ē', 'e', 1},
-    {U'é', 'e', 2}, {U'ě', 'e', 3}, {U'è', 'e', 4}, {U'ī', 'i', 1}, {U'í', 'i', 2},
-    {U'ǐ', 'i', 3}, {U'ì', 'i', 4}, {U'ō', 'o', 1}, {U'ó', 'o', 2}, {U'ǒ', 'o', 3},
-    {U'ò', 'o', 4}, {U'ū', 'u', 1}, {U'ú', 'u', 2}, {U'ǔ', 'u', 3}, {U'ù', 'u', 4},
-    {U'ǖ', 'v', 1}, {U'ǘ', 'v', 2}, {U'ǚ', 'v', 3}, {U'ǜ', 'v', 4}, {U'ü', 'v', 0},
-};
-
-// Combining marks someone may have typed instead of a precomposed letter.
-int combiningTone(char32_t c) {
-  switch (c) {
-    case 0x0304:
-      return 1;  // macron
-    case 0x0301:
-      return 2;  // acute
-    case 0x030C:
-      return 3;  // caron
-    case 0x0300:
-      return 4;  // grave
-    default:
-      return 0;
-  }
-}
 
 // A lesson's source is a few kilobytes; anything near this is not one.
 constexpr std::size_t kMaxLessonBytes = 1 << 20;
@@ -223,80 +174,13 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
   return false;
 }
 
-std::u32string codePoints(const std::string& utf8) {
-  std::u32string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    unsigned char b = *p;
-    int extra = b < 0x80           ? 0
-                : (b >> 5) == 0x6  ? 1
-                : (b >> 4) == 0xE  ? 2
-                : (b >> 3) == 0x1E ? 3
-                                   : -1;
-    if (extra < 0 || end - p <= extra) {
-      out += U'\uFFFD';
-      ++p;
-      continue;
-    }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    bool ok = true;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (!ok) {
-      out += U'\uFFFD';
-      ++p;
-      continue;
-    }
-    out += c;
-    p += extra + 1;
-  }
-  return out;
-}
-
-std::string toUtf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) out += encodeOne(c);
-  return out;
-}
-
-bool isHanCharacter(char32_t c) {
-  return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
-}
-
-std::vector<std::string> splitSyllables(const std::string& pinyin) {
-  std::vector<std::string> out;
-  std::string current;
-  for (char c : pinyin) {
-    if (c == ' ' || c == '\t') {
-      if (!current.empty()) out.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) out.push_back(std::move(current));
-  return out;
-}
-
-std::vector<std::string> hanCharacters(const std::string& utf8) {
-  std::vector<std::string> out;
-  for (char32_t c : codePoints(utf8)) {
-    if (isHanCharacter(c)) out.push_back(encodeOne(c));
-  }
-  return out;
-}
-
 std::vector<std::string> bodyVerses(const Lesson& lesson) {
   std::vector<std::string> out;
   std::string verse;
   for (const Row& row : lesson.rows) {
     for (char32_t c : codePoints(row.text)) {
       if (isHanCharacter(c)) {
-        verse += encodeOne(c);
+        verse += toUtf8(c);
       } else if (c == U'，' || c == U'。') {
         out.push_back(std::move(verse));
         verse.clear();
@@ -305,48 +189,6 @@ std::vector<std::string> bodyVerses(const Lesson& lesson) {
   }
   if (!verse.empty()) out.push_back(std::move(verse));
   return out;
-}
-
-SyllableParts splitTone(const std::string& syllable) {
-  SyllableParts p;
-  for (char32_t c : codePoints(syllable)) {
-    if (c < 0x80) {
-      const char ascii = static_cast<char>(c);
-      // ASCII v is a keyboard stand-in for ü, not pinyin as printed.
-      if (!(ascii >= 'a' && ascii <= 'z') || ascii == 'v') p.stray = true;
-      p.base += static_cast<char>(std::tolower(static_cast<unsigned char>(ascii)));
-      continue;
-    }
-    if (c >= 0x0300 && c <= 0x036F) {
-      p.combining = true;
-      if (int t = combiningTone(c); t && !p.base.empty()) {
-        p.tone = t;
-        ++p.marks;
-        p.markAt = static_cast<int>(p.base.size()) - 1;
-      } else if (c == 0x0308 && !p.base.empty() && p.base.back() == 'u') {
-        p.base.back() = 'v';
-      }
-      continue;
-    }
-    const Marked* m = std::find_if(std::begin(kMarked), std::end(kMarked),
-                                   [c](const Marked& k) { return k.letter == c; });
-    if (m == std::end(kMarked)) {
-      p.stray = true;
-      continue;
-    }
-    if (m->tone) {
-      p.tone = m->tone;
-      ++p.marks;
-      p.markAt = static_cast<int>(p.base.size());
-    }
-    p.base += m->base;
-  }
-  return p;
-}
-
-std::string numberedPinyin(const std::string& syllable) {
-  const SyllableParts p = splitTone(syllable);
-  return p.base + std::to_string(p.tone ? p.tone : 5);
 }
 
 }  // namespace shici::pack

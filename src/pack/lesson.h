@@ -1,5 +1,5 @@
-// One lesson's human-edited source (content/lessons/NN/lesson.toml) and the text helpers
-// that the pack needs to turn its poem and pinyin into pages and speech.
+// One lesson's human-edited source (content/lessons/NN/lesson.toml), read and checked for
+// its form; the text of its poem and pinyin is taken apart by pinyin.h.
 #pragma once
 
 #include <array>
@@ -107,38 +107,7 @@ struct Lesson {
 // into *error; never throws.
 bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error);
 
-// Unicode code points of a UTF-8 text; a malformed byte becomes U+FFFD.
-std::u32string codePoints(const std::string& utf8);
-
-// The inverse of codePoints.
-std::string toUtf8(const std::u32string& text);
-
-// Whether a code point is a Chinese (Han) character; the number sign 〇 counts as one.
-bool isHanCharacter(char32_t c);
-
-// The syllables of a pinyin text, split at spaces and tabs.
-std::vector<std::string> splitSyllables(const std::string& pinyin);
-
-// The Chinese characters of a text in order, each as its own UTF-8 string; punctuation,
-// brackets, spaces and middle dots are skipped.
-std::vector<std::string> hanCharacters(const std::string& utf8);
-
 // The verses of the body in reading order, each without its closing mark.
 std::vector<std::string> bodyVerses(const Lesson& lesson);
-
-// A tone-marked syllable taken apart.
-struct SyllableParts {
-  std::string base;        // toneless and lower case, 'v' standing for ü
-  int tone = 0;            // 1..4, 0 when unmarked (neutral)
-  int marks = 0;           // how many tone marks it carries
-  int markAt = -1;         // index into base of the marked vowel
-  bool combining = false;  // a combining diacritic instead of a precomposed letter
-  bool stray = false;      // a character that printed pinyin does not use
-};
-SyllableParts splitTone(const std::string& syllable);
-
-// A tone-marked syllable in the numbered form the speech voice reads: "lǜ" -> "lv4",
-// "shàng" -> "shang4", an unmarked (neutral) syllable gets 5.
-std::string numberedPinyin(const std::string& syllable);
 
 }  // namespace shici::pack

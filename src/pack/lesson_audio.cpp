@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "pack/pinyin.h"
 #include "pack/recordings.h"
 #include "pack/syllable_timing.h"
 #include "runtime/module_file/stage_format.h"
@@ -161,33 +162,23 @@ Pcm prose(const Lesson& lesson, const char* field, const std::string& name,
 }  // namespace
 
 std::vector<std::string> spokenSentence(const Sentence& sentence) {
-  const std::vector<std::string> syllables = splitSyllables(sentence.pinyin);
-  std::vector<std::string> out;
-  std::size_t next = 0;
-  for (char32_t c : codePoints(sentence.spoken)) {
-    const std::string one = toUtf8(std::u32string(1, c));
-    if (isHanCharacter(c)) {
-      if (next < syllables.size()) out.push_back(numberedPinyin(syllables[next++]));
-    } else if (!out.empty() && Speaker::pauseMs(one) > 0) {
-      out.push_back(one);
-    }
-  }
+  std::vector<std::string> out =
+      numberedSyllables(sentence.spoken, sentence.pinyin, [](char32_t c) {
+        std::string mark = toUtf8(c);
+        return Speaker::pauseMs(mark) > 0 ? mark : std::string();
+      });
+  const auto first = std::find_if(out.begin(), out.end(),
+                                  [](const std::string& t) { return Speaker::pauseMs(t) == 0; });
+  out.erase(out.begin(), first);
   return out;
 }
 
 std::vector<std::string> spokenLine(const std::string& text, const std::string& pinyin) {
-  std::vector<std::string> syllables = splitSyllables(pinyin);
-  std::vector<std::string> out;
-  std::size_t next = 0;
-  for (char32_t c : codePoints(text)) {
-    if (isHanCharacter(c)) {
-      if (next < syllables.size()) out.push_back(numberedPinyin(syllables[next++]));
-    } else if (c == U'，' || c == U'、' || c == U'；' || c == U'·') {
-      out.push_back(",");
-    } else if (c == U'。' || c == U'！' || c == U'？') {
-      out.push_back(".");
-    }
-  }
+  std::vector<std::string> out = numberedSyllables(text, pinyin, [](char32_t c) {
+    if (c == U'，' || c == U'、' || c == U'；' || c == U'·') return std::string(",");
+    if (c == U'。' || c == U'！' || c == U'？') return std::string(".");
+    return std::string();
+  });
   while (!out.empty() && (out.back() == "," || out.back() == ".")) out.pop_back();
   return out;
 }
@@ -195,10 +186,9 @@ std::vector<std::string> spokenLine(const std::string& text, const std::string& 
 std::vector<std::vector<std::string>> spokenSegments(const Lesson& lesson) {
   std::vector<std::vector<std::string>> out;
   out.push_back(spokenLine(lesson.title, lesson.titlePinyin));
-  std::vector<std::string> author = spokenLine(lesson.dynasty, "");
-  auto syl = splitSyllables(lesson.authorPinyin);
-  author.clear();
-  std::size_t dyn = hanCharacters(lesson.dynasty).size();
+  std::vector<std::string> author;
+  const std::vector<std::string> syl = splitSyllables(lesson.authorPinyin);
+  const std::size_t dyn = hanCharacters(lesson.dynasty).size();
   for (std::size_t i = 0; i < syl.size(); ++i) {
     if (i == dyn && dyn > 0 && !lesson.poet.empty()) author.push_back(",");
     author.push_back(numberedPinyin(syl[i]));

@@ -7,6 +7,7 @@
 
 #include "pack/closest_name.h"
 #include "pack/lesson.h"
+#include "pack/pinyin.h"
 
 namespace shici::pack {
 namespace {

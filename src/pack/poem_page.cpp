@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pack/pinyin.h"
 #include "runtime/text/font_library.h"
 #include "runtime/text/layout.h"
 

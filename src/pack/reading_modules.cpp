@@ -11,6 +11,7 @@
 #include "pack/font_subset.h"
 #include "pack/lesson_modules.h"
 #include "pack/module_builder.h"
+#include "pack/pinyin.h"
 #include "pack/poem_page.h"
 #include "pack/reading_practice.h"
 #include "pack/screen_art.h"

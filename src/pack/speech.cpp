@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "pack/pinyin.h"
 #include "pack/time_stretch.h"
 
 namespace shici::pack {
@@ -54,28 +55,10 @@ std::vector<std::string> wordsOf(const std::string& utterance) {
   return words;
 }
 
-// "lü4", "lu:4", "LV4" -> "lv4": the engine's dictionary spells ü as v.
+// The engine's dictionary spells ü as v.
 std::string normaliseSyllable(const std::string& syllable) {
-  std::string s;
-  for (std::size_t i = 0; i < syllable.size(); ++i) {
-    const unsigned char c = syllable[i];
-    if (syllable.compare(i, 2, "\xC3\xBC") == 0 || syllable.compare(i, 2, "\xC3\x9C") == 0) {
-      s += 'v';
-      ++i;
-    } else if (c == 'u' && i + 1 < syllable.size() && syllable[i + 1] == ':') {
-      s += 'v';
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      s += static_cast<char>(c - 'A' + 'a');
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  std::size_t letters = 0;
-  while (letters < s.size() && s[letters] >= 'a' && s[letters] <= 'z') ++letters;
-  const bool toneOk =
-      letters == s.size() || (letters + 1 == s.size() && s.back() >= '1' && s.back() <= '5');
-  if (letters == 0 || letters > 6 || !toneOk) {
+  std::string s = engineSyllable(syllable);
+  if (s.empty()) {
     throw std::invalid_argument("speech: \"" + syllable +
                                 "\" is not a numbered pinyin syllable (letters, then a tone 1-5)");
   }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "pack/lesson.h"
+#include "pack/pinyin.h"
 
 namespace shici::pack {
 

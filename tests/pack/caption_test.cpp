@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pack/lesson.h"
+#include "pack/pinyin.h"
 #include "pack/screen_art.h"
 #include "support/lesson_files.h"
 

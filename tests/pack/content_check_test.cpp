@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pack/lesson_audio.h"
+#include "pack/pinyin.h"
 #include "support/lesson_files.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/pinyin.h"
 #include "support/lesson_files.h"
 
 #include <unistd.h>
@@ -72,38 +73,12 @@ TEST_F(BrokenFile, IsRefusedWithOneLineNamingTheFile) {
   EXPECT_NE(error.find("/nonexistent/lesson.toml"), std::string::npos);
 }
 
-TEST(HanCharacters, SkipsMarksBracketsSpacesAndMiddleDots) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(hanCharacters("诗经·周南·关雎"), (V{"诗", "经", "周", "南", "关", "雎"}));
-  EXPECT_EQ(hanCharacters("[唐]  李\t白"), (V{"唐", "李", "白"}));
-  EXPECT_EQ(hanCharacters("单车欲问边，属国过居延。"),
-            (V{"单", "车", "欲", "问", "边", "属", "国", "过", "居", "延"}));
-  EXPECT_TRUE(hanCharacters("，。· ").empty());
-}
-
-TEST(SplitSyllables, SplitsAtSpacesAndTabs) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(splitSyllables("dān chē\tyù  wèn "), (V{"dān", "chē", "yù", "wèn"}));
-  EXPECT_TRUE(splitSyllables("").empty());
-}
-
 TEST(BodyVerses, SplitsRowsAtTheirMarks) {
   Lesson lesson;
   lesson.rows = {{"国破山河在，城春草木深。", "", {}, {}},
                  {"感时花溅泪，恨别鸟惊心。", "", {}, {}}};
   EXPECT_EQ(bodyVerses(lesson),
             (std::vector<std::string>{"国破山河在", "城春草木深", "感时花溅泪", "恨别鸟惊心"}));
-}
-
-TEST(NumberedPinyin, GivesTheToneAsADigit) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"lǜ", "lv4"},   {"shàng", "shang4"}, {"nǚ", "nv3"},
-      {"lüè", "lve4"}, {"ā", "a1"},         {"ér", "er2"},
-      {"guī", "gui1"}, {"xiǒng", "xiong3"}, {"de", "de5"},
-      {"zhī", "zhi1"}, {"jū", "ju1"},       {"lü", "lv5"},
-      {"hǎo", "hao3"}, {"Míng", "ming2"},   {"xio\xcc\x81ng", "xiong2"},  // combining acute
-  };
-  for (const auto& [in, want] : cases) EXPECT_EQ(numberedPinyin(in), want) << in;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pack/art/fonts.h"
 #include "pack/art/shell.h"
 #include "pack/lesson.h"
+#include "pack/pinyin.h"
 
 namespace shici::pack {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pack/art/ink.h"
-#include "pack/lesson.h"
+#include "pack/pinyin.h"
 
 namespace shici::pack {
 
@@ -102,7 +102,8 @@ std::vector<std::string> wrapText(const Fonts& fonts, const std::string& text, d
                                   double maxWidth, text::LineFill fill) {
   auto measure = [&](const std::u32string& piece) { return textWidth(fonts, toUtf8(piece), size); };
   std::vector<std::string> out;
-  for (const auto& line : text::breakLines(codePoints(text), maxWidth, measure, fill, fonts.words()))
+  for (const auto& line :
+       text::breakLines(codePoints(text), maxWidth, measure, fill, fonts.words()))
     out.push_back(toUtf8(line));
   return out;
 }
