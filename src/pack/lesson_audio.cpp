@@ -91,74 +91,6 @@ double voiceEndMs(const Pcm& pcm) {
   return 0;
 }
 
-// Speaks a prose text sentence by sentence, recording what the engine is handed; the sentences
-// follow one another with `gapMs` of silence, and *times (when given) gets each one's start
-// and length.
-Pcm speakProse(const char* field, const std::vector<Sentence>& sentences, double leadMs,
-               double gapMs, Speaker& speaker, std::mutex& lock, std::vector<SpokenText>& spoken,
-               std::vector<Narration::Sentence>* times) {
-  const Voice voice = Voice::narration();
-  Pcm all;
-  for (std::size_t i = 0; i < sentences.size(); ++i) {
-    const Sentence& s = sentences[i];
-    SpokenText text{std::string(field) + ", sentence " + std::to_string(i + 1),
-                    s.text,
-                    s.spoken,
-                    {"narration: " + voice.describe()},
-                    {},
-                    s.pinyin};
-    Pcm pcm;
-    {
-      std::lock_guard guard(lock);
-      pcm = speaker.speak(spokenSentence(s), voice, &text.handed);
-    }
-    spoken.push_back(std::move(text));
-    if (all.samples.empty()) {
-      all.rate = pcm.rate;
-      all.channels = pcm.channels;
-      all.samples = silenceLike(pcm, leadMs).samples;
-    }
-    if (times) times->push_back({s.text, all.durationMs(), pcm.durationMs()});
-    all.samples.insert(all.samples.end(), pcm.samples.begin(), pcm.samples.end());
-    const Pcm gap = silenceLike(pcm, gapMs);
-    all.samples.insert(all.samples.end(), gap.samples.begin(), gap.samples.end());
-  }
-  return all;
-}
-
-// A recording in place of a prose text: listed as such, its sentences parted at its pauses.
-Pcm recordedProse(const Lesson& lesson, const char* field, const std::string& name,
-                  const std::vector<Sentence>& sentences, std::vector<SpokenText>& spoken,
-                  std::vector<Narration::Sentence>* times, std::vector<std::string>* notes) {
-  Pcm rec;
-  recorded(lesson, name, &rec, notes);
-  std::vector<double> weights;
-  for (const Sentence& s : sentences) weights.push_back(double(hanCharacters(s.spoken).size()));
-  const std::vector<double> starts = sentenceStarts(rec, weights);
-  for (std::size_t i = 0; i < sentences.size(); ++i) {
-    const Sentence& s = sentences[i];
-    spoken.push_back({std::string(field) + ", sentence " + std::to_string(i + 1),
-                      s.text,
-                      s.spoken,
-                      {"recorded " + recordingOf(lesson, name)},
-                      {},
-                      s.pinyin});
-    const double end = i + 1 < starts.size() ? starts[i + 1] : rec.durationMs();
-    if (times) times->push_back({s.text, starts[i], end - starts[i]});
-  }
-  return rec;
-}
-
-Pcm prose(const Lesson& lesson, const char* field, const std::string& name,
-          const std::vector<Sentence>& sentences, Speaker& speaker, std::mutex& lock,
-          std::vector<SpokenText>& spoken, std::vector<std::string>* notes,
-          std::vector<Narration::Sentence>* times = nullptr, double leadMs = 0, double gapMs = 0) {
-  if (!recordingOf(lesson, name).empty()) {
-    return recordedProse(lesson, field, name, sentences, spoken, times, notes);
-  }
-  return speakProse(field, sentences, leadMs, gapMs, speaker, lock, spoken, times);
-}
-
 }  // namespace
 
 std::vector<std::string> spokenSentence(const Sentence& sentence) {
@@ -246,10 +178,11 @@ std::string recordingOf(const Lesson& lesson, const std::string& name) {
   return it == lesson.recordings.end() ? "" : it->second;
 }
 
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
-              std::vector<std::string>* notes) {
-  const std::string path = recordingOf(lesson, name);
-  if (path.empty()) return false;
+namespace {
+
+// A recorded file read, trimmed and levelled into *out; a note is added when it had to be
+// raised a lot.
+bool readRecorded(const std::string& path, Pcm* out, std::vector<std::string>* notes) {
   Levelled rec = readRecording(path);
   // Raised this much, the room's noise is raised with the voice.
   constexpr double kQuietDb = 20;
@@ -264,11 +197,145 @@ bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
   return true;
 }
 
-LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& lock) {
-  LessonAudio a;
+}  // namespace
+
+bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
+              std::vector<std::string>* notes) {
+  const std::string path = recordingOf(lesson, name);
+  return !path.empty() && readRecorded(path, out, notes);
+}
+
+namespace {
+
+Take synthesized(std::vector<std::string> tokens, const Voice& voice, std::size_t listed) {
+  return {"", std::move(tokens), voice, listed};
+}
+
+// A prose text: one recording for the whole, or each sentence synthesized; listed sentence by
+// sentence either way.
+AudioPlan::Prose planProse(const Lesson& lesson, const char* field, const std::string& name,
+                           const std::vector<Sentence>& sentences, double leadMs, double gapMs,
+                           std::vector<SpokenText>& spoken) {
+  AudioPlan::Prose prose;
+  prose.recording = recordingOf(lesson, name);
+  prose.leadMs = leadMs;
+  prose.gapMs = gapMs;
+  const Voice voice = Voice::narration();
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    const Sentence& s = sentences[i];
+    prose.shown.push_back(s.text);
+    prose.weights.push_back(double(hanCharacters(s.spoken).size()));
+    const std::string voiceLine =
+        prose.recording.empty() ? "narration: " + voice.describe() : "recorded " + prose.recording;
+    spoken.push_back({std::string(field) + ", sentence " + std::to_string(i + 1),
+                      s.text,
+                      s.spoken,
+                      {voiceLine},
+                      {},
+                      s.pinyin});
+    if (prose.recording.empty())
+      prose.sentences.push_back(synthesized(spokenSentence(s), voice, spoken.size() - 1));
+  }
+  return prose;
+}
+
+// Renders what the plan says, in its order: each take from its recording or by the voice.
+class Renderer {
+ public:
+  Renderer(AudioPlan& plan, Speaker& speaker, std::mutex& lock, std::vector<std::string>& notes)
+      : plan_(plan), speaker_(speaker), lock_(lock), notes_(notes) {}
+
+  // `syllables`, when given, gets the take's syllables in time.
+  Pcm take(const Take& t, std::vector<SyllableSpan>* syllables = nullptr) {
+    if (!t.recording.empty()) {
+      Pcm rec = recordedFile(t.recording);
+      if (syllables) *syllables = syllablesByLoudness(rec, saidTones(t.tokens));
+      return rec;
+    }
+    std::vector<std::string> handed;
+    Pcm pcm;
+    {
+      std::lock_guard guard(lock_);
+      pcm = speaker_.speak(t.tokens, t.voice, &handed, syllables);
+    }
+    // The three voices of the segments are handed the same syllables; the listing shows
+    // them once.
+    std::vector<std::string>& listed = plan_.spoken[t.listed].handed;
+    if (listed.empty()) listed = std::move(handed);
+    return pcm;
+  }
+
+  SegmentTimeline segments(const AudioPlan::Segments& family) {
+    std::vector<Pcm> pcm;
+    std::vector<std::vector<SyllableSpan>> syllables(family.takes.size());
+    for (std::size_t k = 0; k < family.takes.size(); ++k)
+      pcm.push_back(take(family.takes[k], &syllables[k]));
+    SegmentTimeline out = layOut(pcm, family.gap, family.tail);
+    out.syllables = std::move(syllables);
+    if (family.chanted) out.track = accompanied(out.track, plan_.musicSeed, -20.0);
+    return out;
+  }
+
+  // The sentences follow one another with the prose's gap, after its lead; *times (when
+  // given) gets each one's start and length. A recording is parted at its pauses.
+  Pcm prose(const AudioPlan::Prose& prose, std::vector<Narration::Sentence>* times) {
+    if (!prose.recording.empty()) {
+      Pcm rec = recordedFile(prose.recording);
+      const std::vector<double> starts = sentenceStarts(rec, prose.weights);
+      for (std::size_t i = 0; times && i < prose.shown.size(); ++i) {
+        const double end = i + 1 < starts.size() ? starts[i + 1] : rec.durationMs();
+        times->push_back({prose.shown[i], starts[i], end - starts[i]});
+      }
+      return rec;
+    }
+    Pcm all;
+    for (std::size_t i = 0; i < prose.sentences.size(); ++i) {
+      const Pcm pcm = take(prose.sentences[i]);
+      if (all.samples.empty()) {
+        all.rate = pcm.rate;
+        all.channels = pcm.channels;
+        all.samples = silenceLike(pcm, prose.leadMs).samples;
+      }
+      if (times) times->push_back({prose.shown[i], all.durationMs(), pcm.durationMs()});
+      all.samples.insert(all.samples.end(), pcm.samples.begin(), pcm.samples.end());
+      const Pcm gap = silenceLike(pcm, prose.gapMs);
+      all.samples.insert(all.samples.end(), gap.samples.begin(), gap.samples.end());
+    }
+    return all;
+  }
+
+  // The poem read to quiet music: the reading voice once more, whole, over plucked strings;
+  // a recording keeps what it holds.
+  Pcm poem(const Take& t) {
+    if (!t.recording.empty()) return recordedFile(t.recording);
+    const Pcm voice = take(t);
+    Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0, plan_.musicSeed);
+    Pcm lead = silenceLike(voice, 1500);
+    lead.samples.insert(lead.samples.end(), voice.samples.begin(), voice.samples.end());
+    return mixUnder(lead, music, -18.0);
+  }
+
+ private:
+  Pcm recordedFile(const std::string& path) {
+    Pcm pcm;
+    readRecorded(path, &pcm, &notes_);
+    return pcm;
+  }
+
+  AudioPlan& plan_;
+  Speaker& speaker_;
+  std::mutex& lock_;
+  std::vector<std::string>& notes_;
+};
+
+}  // namespace
+
+AudioPlan planLessonAudio(const Lesson& lesson) {
+  AudioPlan plan;
+  plan.musicSeed = musicSeed(lesson);
   const auto segments = spokenSegments(lesson);
   // What each segment shows, for the listing: the title, the author line, the rows.
-  std::vector<SpokenText> lines;
+  std::vector<SpokenText>& lines = plan.spoken;
   lines.push_back({"title", lesson.title, lesson.title, {}, {}, lesson.titlePinyin});
   const std::string author = lesson.dynasty + (lesson.poet.empty() ? "" : " " + lesson.poet);
   lines.push_back({"author line", author, author, {}, {}, lesson.authorPinyin});
@@ -280,91 +347,82 @@ LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& 
     const char* prefix;
     const char* name;
     Voice voice;
-    SegmentTimeline* out;
+    AudioPlan::Segments* out;
     int gap, tail;
-  } families[] = {{"reading-", "reading", Voice::reading(), &a.reading, 10, 0},
-                  {"recite-a-", "朗诵 (read aloud)", Voice::reciteA(), &a.reciteA, 14, 24},
-                  {"recite-b-", "吟诵 (chanted)", Voice::reciteB(), &a.reciteB, 8, 24}};
+  } families[] = {{"reading-", "reading", Voice::reading(), &plan.reading, 10, 0},
+                  {"recite-a-", "朗诵 (read aloud)", Voice::reciteA(), &plan.reciteA, 14, 24},
+                  {"recite-b-", "吟诵 (chanted)", Voice::reciteB(), &plan.reciteB, 8, 24}};
   for (auto& f : families) {
-    std::vector<Pcm> pcm;
-    std::vector<std::vector<SyllableSpan>> syllables(segments.size());
+    f.out->gap = f.gap;
+    f.out->tail = f.tail;
     bool allSynthesized = true;
     for (std::size_t k = 0; k < segments.size(); ++k) {
-      const std::string name = f.prefix + std::to_string(k + 1);
-      SpokenText& line = lines[k];
-      Pcm rec;
-      if (recorded(lesson, name, &rec, &a.notes)) {
-        line.voices.push_back(std::string(f.name) + ": recorded " + recordingOf(lesson, name));
-        syllables[k] = syllablesByLoudness(rec, saidTones(segments[k]));
-        pcm.push_back(std::move(rec));
+      const std::string file = recordingOf(lesson, f.prefix + std::to_string(k + 1));
+      if (!file.empty()) {
+        lines[k].voices.push_back(std::string(f.name) + ": recorded " + file);
+        f.out->takes.push_back({file, segments[k], f.voice, k});
         allSynthesized = false;
-        continue;
+      } else {
+        lines[k].voices.push_back(std::string(f.name) + ": " + f.voice.describe());
+        f.out->takes.push_back(synthesized(segments[k], f.voice, k));
       }
-      line.voices.push_back(std::string(f.name) + ": " + f.voice.describe());
-      // The three voices are handed the same syllables; the listing shows them once.
-      std::vector<std::string> handed;
-      std::lock_guard guard(lock);
-      pcm.push_back(speaker.speak(segments[k], f.voice, &handed, &syllables[k]));
-      if (line.handed.empty()) line.handed = std::move(handed);
     }
-    *f.out = layOut(pcm, f.gap, f.tail);
-    f.out->syllables = std::move(syllables);
     // The chant goes over the lesson's quiet plucked strings, the melody of its poem read to
     // music; a teacher's recordings keep what they hold.
-    if (f.voice.hold > 0 && allSynthesized) {
-      f.out->track = accompanied(f.out->track, musicSeed(lesson), -20.0);
+    f.out->chanted = f.voice.hold > 0 && allSynthesized;
+    if (f.out->chanted)
       for (std::size_t k = 0; k < segments.size(); ++k)
         lines[k].voices.back() += ", over quiet plucked strings";
-    }
   }
-  a.spoken = std::move(lines);
 
-  Narration& n = a.narration;
   // The narration opens after a short lead, with a rest between sentences for the captions.
-  n.pcm = prose(lesson, "narration", "narration", lesson.texts.narration, speaker, lock, a.spoken,
-                &a.notes, &n.sentences, 600, 450);
-  fitNarrationMovie(n);
+  plan.narration =
+      planProse(lesson, "narration", "narration", lesson.texts.narration, 600, 450, plan.spoken);
 
-  // The poem read to quiet music: the reading voice once more, whole, over plucked strings.
   std::string poemPinyin = lesson.titlePinyin + " | " + lesson.authorPinyin;
   for (const Row& r : lesson.rows) poemPinyin += " | " + r.pinyin;
-  Pcm whole;
-  if (recorded(lesson, "appreciation-1", &whole, &a.notes)) {
-    a.spoken.push_back({"the poem read to music",
-                        lesson.title,
-                        lesson.title,
-                        {"recorded " + recordingOf(lesson, "appreciation-1")},
-                        {},
-                        poemPinyin});
+  const std::string poemFile = recordingOf(lesson, "appreciation-1");
+  plan.spoken.push_back(
+      {"the poem read to music",
+       lesson.title,
+       lesson.title,
+       {poemFile.empty() ? "reading: " + Voice::reading().describe() : "recorded " + poemFile},
+       {},
+       poemPinyin});
+  if (!poemFile.empty()) {
+    plan.poem = {poemFile, {}, Voice::reading(), plan.spoken.size() - 1};
   } else {
     std::vector<std::string> all;
     for (auto& s : segments) {
       all.insert(all.end(), s.begin(), s.end());
       all.push_back(".");
     }
-    SpokenText text{"the poem read to music",
-                    lesson.title,
-                    lesson.title,
-                    {"reading: " + Voice::reading().describe()},
-                    {},
-                    poemPinyin};
-    Pcm voice;
-    {
-      std::lock_guard guard(lock);
-      voice = speaker.speak(all, Voice::reading(), &text.handed);
-    }
-    a.spoken.push_back(std::move(text));
-    Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0, musicSeed(lesson));
-    Pcm lead = silenceLike(voice, 1500);
-    lead.samples.insert(lead.samples.end(), voice.samples.begin(), voice.samples.end());
-    whole = mixUnder(lead, music, -18.0);
+    plan.poem = synthesized(std::move(all), Voice::reading(), plan.spoken.size() - 1);
   }
-  a.appreciation[0] = whole;
-  a.appreciation[1] = prose(lesson, "rendering", "appreciation-2", lesson.texts.rendering, speaker,
-                            lock, a.spoken, &a.notes);
-  a.appreciation[2] = prose(lesson, "appreciation", "appreciation-3", lesson.texts.appreciation,
-                            speaker, lock, a.spoken, &a.notes);
+  plan.rendering =
+      planProse(lesson, "rendering", "appreciation-2", lesson.texts.rendering, 0, 0, plan.spoken);
+  plan.appreciation = planProse(lesson, "appreciation", "appreciation-3", lesson.texts.appreciation,
+                                0, 0, plan.spoken);
+  return plan;
+}
+
+LessonAudio renderLessonAudio(AudioPlan plan, Speaker& speaker, std::mutex& lock) {
+  LessonAudio a;
+  Renderer render(plan, speaker, lock, a.notes);
+  a.reading = render.segments(plan.reading);
+  a.reciteA = render.segments(plan.reciteA);
+  a.reciteB = render.segments(plan.reciteB);
+  a.narration.pcm = render.prose(plan.narration, &a.narration.sentences);
+  fitNarrationMovie(a.narration);
+  a.appreciation[0] = render.poem(plan.poem);
+  a.appreciation[1] = render.prose(plan.rendering, nullptr);
+  a.appreciation[2] = render.prose(plan.appreciation, nullptr);
+  a.spoken = std::move(plan.spoken);
   return a;
+}
+
+LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& lock) {
+  return renderLessonAudio(planLessonAudio(lesson), speaker, lock);
 }
 
 }  // namespace shici::pack

@@ -5,6 +5,7 @@
 // text, unless a recorded file of the same name lies in the lesson's audio/ folder, in which
 // case the recording is used and the cues move with it.
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,7 +78,44 @@ std::vector<std::vector<std::string>> spokenSegments(const Lesson& lesson);
 // cue (0 for the reading clip, which ends on it).
 SegmentTimeline layOut(const std::vector<Pcm>& segments, int gapFrames, int tailFrames);
 
-// Makes the whole lesson's audio. `speaker` is shared by all lessons; `speakerLock` guards it.
+// One thing a lesson says, planned: the recording that replaces it, or the tokens (numbered
+// syllables and pause tokens) a voice is handed.
+struct Take {
+  std::string recording;  // a file of the lesson's audio/ folder, or "" to synthesize
+  // What it says; a segment's recording keeps them too, to time its syllables by.
+  std::vector<std::string> tokens;
+  Voice voice;
+  std::size_t listed = 0;  // its entry in the plan's listing
+};
+
+// A lesson's audio planned before any of it is rendered: every utterance in the order it is
+// rendered, and the listing of everything said (the voices named; what each synthesized
+// take is handed is filled in as it is rendered).
+struct AudioPlan {
+  struct Segments {  // a reading's segments: title, author line, each body row
+    std::vector<Take> takes;
+    int gap = 0, tail = 0;  // as layOut() takes them
+    bool chanted = false;   // over quiet plucked strings (no segment recorded)
+  };
+  struct Prose {  // a prose text: one recording, or a take a sentence
+    std::string recording;
+    std::vector<Take> sentences;
+    std::vector<std::string> shown;  // each sentence as shown
+    std::vector<double> weights;     // each sentence's characters, to part a recording
+    double leadMs = 0, gapMs = 0;
+  };
+  Segments reading, reciteA, reciteB;
+  Prose narration, rendering, appreciation;
+  Take poem;  // the poem read to music
+  std::uint32_t musicSeed = 0;
+  std::vector<SpokenText> spoken;
+};
+
+// Every utterance of a lesson, from its sources and its recordings; speaks nothing.
+AudioPlan planLessonAudio(const Lesson& lesson);
+// Renders a plan take by take. `speaker` is shared by all lessons; `speakerLock` guards it.
+LessonAudio renderLessonAudio(AudioPlan plan, Speaker& speaker, std::mutex& speakerLock);
+// The two in one.
 LessonAudio makeLessonAudio(const Lesson& lesson, Speaker& speaker, std::mutex& speakerLock);
 
 // Numbered syllables for one prose sentence, from its pinyin, with a pause token (the mark
