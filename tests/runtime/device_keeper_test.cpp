@@ -85,21 +85,16 @@ std::shared_ptr<const SoundData> ramp(double ms) {
 struct Keeper {
   std::shared_ptr<FakeState> state = std::make_shared<FakeState>();
   std::shared_ptr<Mixer> mixer = Mixer::create();
-  std::mutex mutex;
   std::vector<std::string> reports;
   std::unique_ptr<DeviceKeeper> keeper;
 
   void make(KeeperTiming timing) {
-    keeper = std::make_unique<DeviceKeeper>(
-        mixer, std::make_unique<FakeDevice>(state),
-        [this](const std::string& line) {
-          std::lock_guard lock(mutex);
-          reports.push_back(line);
-        },
-        timing);
+    keeper = std::make_unique<DeviceKeeper>(mixer, std::make_unique<FakeDevice>(state), timing);
   }
+  // What the keeper has told so far, taken as the stage takes it.
   std::vector<std::string> said() {
-    std::lock_guard lock(mutex);
+    if (keeper)
+      for (std::string& line : keeper->takeReports()) reports.push_back(std::move(line));
     return reports;
   }
   // Delivers completions until `done`, for at most `limit` of real time.
@@ -163,9 +158,9 @@ TEST(DeviceKeeper, ADeviceThatNeverAnswersHoldsNothingUp) {
   playback->watch([&] { ended = true; });
   EXPECT_TRUE(k.waitFor([&] { return ended; }, 1000ms)) << "no second grace for the same hang";
   EXPECT_FALSE(k.keeper->letGo(50ms));
-  k.keeper.reset();
   EXPECT_EQ(k.said(),
             std::vector<std::string>{"audio device not answering; continuing without sound"});
+  k.keeper.reset();
   {
     std::lock_guard lock(k.state->mutex);
     k.state->hangs = false;  // the server comes back: the left thread ends by itself

@@ -143,8 +143,14 @@ class MixerEngine final : public AudioEngine {
   }
 
   void stopOwner(OwnerId owner) override { mixer_->stopOwner(owner); }
-  void deliverCompletions() override { mixer_->deliverCompletions(); }
+  void deliverCompletions() override {
+    mixer_->deliverCompletions();
+    if (!driver_) return;
+    for (std::string& line : driver_->takeReports())
+      if (faultSink_) faultSink_({SoundFault::Kind::kDevice, 0, {}, std::move(line)});
+  }
   void setFaultSink(std::function<void(const SoundFault&)> sink) override {
+    faultSink_ = sink;
     mixer_->setFaultSink(std::move(sink));
   }
   std::vector<std::string> soundingLines() const override { return mixer_->soundingLines(); }
@@ -167,6 +173,7 @@ class MixerEngine final : public AudioEngine {
  private:
   std::shared_ptr<Mixer> mixer_;
   std::unique_ptr<MixerDriver> driver_;
+  std::function<void(const SoundFault&)> faultSink_;
   double clockMs_ = 0;
   std::uint64_t clockFrames_ = 0;
   std::vector<float> heard_;  // the virtual clock's output

@@ -16,9 +16,10 @@
 
 namespace shici {
 
-// What went wrong with a module's sound, for the stage to tell or act on.
+// What went wrong with a module's sound, or with the audio device (kDevice: owner 0 and no
+// sound), for the stage to tell or act on.
 struct SoundFault {
-  enum class Kind { kDamagedData, kWatcherFailed };
+  enum class Kind { kDamagedData, kWatcherFailed, kDevice };
   Kind kind;
   OwnerId owner;
   std::string sound;  // its name in the module

@@ -24,7 +24,13 @@ constexpr std::chrono::milliseconds kFeedGap{100};
 struct DeviceKeeper::Shared {
   std::shared_ptr<Mixer> mixer;
   std::unique_ptr<OutputDevice> device;  // the keeper thread's
-  std::function<void(const std::string&)> report;
+  // Lines for the stage's error sink, taken on the main thread (takeReports()).
+  std::mutex reportsMutex;
+  std::vector<std::string> reports;
+  void report(std::string line) {
+    std::lock_guard lock(reportsMutex);
+    reports.push_back(std::move(line));
+  }
   KeeperTiming timing;
   OutputDevice::Feed feed;
 
@@ -178,11 +184,10 @@ void keep(const std::shared_ptr<DeviceKeeper::Shared>& s) {
 }  // namespace
 
 DeviceKeeper::DeviceKeeper(std::shared_ptr<Mixer> mixer, std::unique_ptr<OutputDevice> device,
-                           std::function<void(const std::string&)> report, KeeperTiming timing)
+                           KeeperTiming timing)
     : shared_(std::make_shared<Shared>()) {
   shared_->mixer = std::move(mixer);
   shared_->device = std::move(device);
-  shared_->report = std::move(report);
   shared_->timing = timing;
   shared_->feed = [s = shared_.get()](float* out, std::size_t frames) {
     s->lastFeed.store(nowNs());
@@ -246,6 +251,11 @@ bool DeviceKeeper::letGo(std::chrono::milliseconds bound) {
 bool DeviceKeeper::threadsRunning() const {
   std::lock_guard lock(shared_->mutex);
   return clock_ != nullptr || shared_->busy;
+}
+
+std::vector<std::string> DeviceKeeper::takeReports() {
+  std::lock_guard lock(shared_->reportsMutex);
+  return std::exchange(shared_->reports, {});
 }
 
 }  // namespace shici

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/sound/mixer.h"
 
@@ -51,9 +52,8 @@ struct KeeperTiming {
 
 class DeviceKeeper final : public MixerDriver {
  public:
-  // `report` takes one line for standard error; it is called from the keeper's threads.
   DeviceKeeper(std::shared_ptr<Mixer> mixer, std::unique_ptr<OutputDevice> device,
-               std::function<void(const std::string&)> report, KeeperTiming timing = {});
+               KeeperTiming timing = {});
   // Waits at most the close bound; a device that does not let go is left to its thread.
   ~DeviceKeeper() override;
   DeviceKeeper(const DeviceKeeper&) = delete;
@@ -63,6 +63,9 @@ class DeviceKeeper final : public MixerDriver {
   void wake() override;
   void deviceChanged() override;
   bool letGo(std::chrono::milliseconds bound) override;
+  // What the keeper's threads had to say (a device missing, lost or not answering), one
+  // line each, since the last call.
+  std::vector<std::string> takeReports() override;
 
   // Whether a keeper or a clock thread runs now (tests: none at rest).
   bool threadsRunning() const;

@@ -103,6 +103,8 @@ class MixerDriver {
   // Main thread, at the end: stops the output, waiting at most `bound` for the device to
   // let go. False when it did not (its thread is left waiting on the sound server).
   virtual bool letGo(std::chrono::milliseconds bound) { return true; }
+  // Main thread: the lines its threads have for the stage's error sink since the last call.
+  virtual std::vector<std::string> takeReports() { return {}; }
 };
 
 // An audio engine over `mixer`. Without a driver it runs on the virtual clock of advance();

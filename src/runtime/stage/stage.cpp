@@ -449,8 +449,13 @@ void Stage::trace(std::string_view text) {
 }
 
 // A damaged sound has stopped where it turned bad: one line. A sound's watcher that threw
-// is a failure of its module's code, which closes the module as any other does.
+// is a failure of its module's code, which closes the module as any other does. What the
+// audio device's keeper had to say is one line as it stands.
 void Stage::soundFault(const SoundFault& fault) {
+  if (fault.kind == SoundFault::Kind::kDevice) {
+    error(fault.what);
+    return;
+  }
   for (Module* m : loadedModules()) {
     if (m->id() != fault.owner || !moduleAlive(m)) continue;
     if (fault.kind == SoundFault::Kind::kWatcherFailed) {

@@ -1,7 +1,5 @@
 #include "runtime/backend/sdl/audio_device.h"
 
-#include <cstdio>
-
 #include "runtime/sound/audio.h"
 
 namespace shici::sdl {
@@ -66,8 +64,7 @@ namespace shici {
 std::unique_ptr<AudioEngine> AudioEngine::createDevice(std::shared_ptr<std::mutex> backendLock) {
   auto mixer = Mixer::create();
   auto driver = std::make_unique<DeviceKeeper>(
-      mixer, std::make_unique<sdl::AudioDevice>(std::move(backendLock)),
-      [](const std::string& line) { std::fprintf(stderr, "shici: %s\n", line.c_str()); });
+      mixer, std::make_unique<sdl::AudioDevice>(std::move(backendLock)));
   return makeMixerEngine(std::move(mixer), std::move(driver));
 }
 
