@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "runtime/display/display_root.h"
@@ -49,8 +48,7 @@ cairo_surface_t* Image::keep(cairo_surface_t* decoded) const {
     surface_ = nullptr;
   }
   if (!surface_) {
-    failed_ = true;
-    std::fprintf(stderr, "shici: %s does not decode; it is not shown\n", name_.c_str());
+    failed_ = true;  // told by the pixel cache of the frame that drew it
     return nullptr;
   }
   opaque_ = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;

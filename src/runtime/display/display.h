@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/geometry.h"
@@ -79,6 +80,9 @@ class Image {
   void dropPixels() const;
   // How many times the stored file was decoded.
   int decodes() const { return decodes_; }
+  const std::string& name() const { return name_; }  // as its failure is told
+  // True once, after its stored file turned out not to decode: the failure is to be told.
+  bool failureToTell() const { return failed_ && !std::exchange(toldFailure_, true); }
 
   // Decoding on another thread, into pixels made on the drawing thread: prepareDecode()
   // makes them (false when the image holds its pixels, has nothing to decode or decodes only
@@ -100,6 +104,7 @@ class Image {
   mutable cairo_surface_t* prepared_ = nullptr;  // made to decode into
   mutable bool preparedOk_ = false;              // and filled
   mutable bool failed_ = false;
+  mutable bool toldFailure_ = false;
   mutable int decodes_ = 0;
   mutable std::unique_ptr<Image> scaled_;
   mutable int straightW_ = 0, straightH_ = 0;  // the size last enlarged straight

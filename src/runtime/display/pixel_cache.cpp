@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -46,6 +48,7 @@ PixelCache::~PixelCache() {
 
 PixelCache::Frame::~Frame() {
   cache_.finishDecoding();
+  cache_.tellFailures();
   cairo_set_user_data(cr_, &kCacheKey, nullptr, nullptr);
   const std::size_t held = cache_.shed(0);
   cache_.pool_.keepAtMost(held < cache_.budget_ ? cache_.budget_ - held : 0);
@@ -118,6 +121,19 @@ void PixelCache::decodeAhead(const std::vector<std::shared_ptr<const Image>>& pi
   }
   for (const auto& image : d->images) image->decodePrepared();
   for (const auto& image : d->images) image->finishDecode(&pool_);
+}
+
+void PixelCache::tellFailures() {
+  for (auto& [key, e] : entries_) {
+    if (e.frame != frame_) continue;
+    const auto image = e.image.lock();
+    if (!image || !image->failureToTell()) continue;
+    const std::string line = image->name() + " does not decode; it is not shown";
+    if (errorSink_)
+      errorSink_(line);
+    else
+      std::fprintf(stderr, "shici: %s\n", line.c_str());
+  }
 }
 
 void PixelCache::finishDecoding() {

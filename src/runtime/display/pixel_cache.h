@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +70,9 @@ class PixelCache {
     budget_ = budget;
     pool_.setLimit(budget);
   }
+  // Where a frame's end tells of the images it drew that do not decode (one line each, once);
+  // standard error without one.
+  void setErrorSink(std::function<void(std::string_view)> sink) { errorSink_ = std::move(sink); }
   // Where the pixels drawn through this cache are made.
   PixelPool& pool() { return pool_; }
 
@@ -85,6 +90,10 @@ class PixelCache {
     std::weak_ptr<const Image> image;
     std::uint64_t frame = 0;  // the last that drew it
   };
+  // Tells of this frame's images that do not decode.
+  void tellFailures();
+
+  std::function<void(std::string_view)> errorSink_;
   std::size_t budget_;
   PixelPool pool_;
   RunAll runAll_;

@@ -57,6 +57,7 @@ Stage::Stage(StageOptions options, const ClassRegistry& classes)
   root_->addChild(rootHost_);
   fonts_ = std::make_unique<text::FontLibrary>();
   loader_ = std::make_unique<Loader>(options_.appFolder, classes_);
+  root_->pixels().setErrorSink([this](std::string_view text) { error(text); });
   // A frame's new pictures decode on the loader's helper threads.
   root_->pixels().lendThreads(
       [loader = loader_.get()](std::size_t count, const std::function<void(std::size_t)>& job) {
