@@ -95,29 +95,6 @@ constexpr Grammar kGrammar[] = {
     {"mic", Command::Kind::kMic, 1, 1, "mic FILE"},
 };
 
-struct KeyName {
-  std::string_view name;
-  Key key;
-};
-
-constexpr KeyName kKeys[] = {
-    {"Tab", Key::kTab},
-    {"Shift+Tab", Key::kShiftTab},
-    {"Left", Key::kLeft},
-    {"Right", Key::kRight},
-    {"Up", Key::kUp},
-    {"Down", Key::kDown},
-    {"PageDown", Key::kPageDown},
-    {"PageUp", Key::kPageUp},
-    {"Enter", Key::kEnter},
-    {"Space", Key::kSpace},
-    {"Escape", Key::kEscape},
-    {"B", Key::kB},
-    {"Period", Key::kPeriod},
-    {".", Key::kPeriod},
-    {"F11", Key::kF11},
-};
-
 }  // namespace
 
 ParsedLine parseLine(std::string_view line) {
@@ -182,11 +159,9 @@ ParsedLine parseLine(std::string_view line) {
       c.file = std::string(w[1]);
       break;
     case Command::Kind::kKey: {
-      const KeyName* found = nullptr;
-      for (const KeyName& k : kKeys)
-        if (k.name == w[1]) found = &k;
-      if (!found) return error("unknown key \"" + std::string(w[1]) + "\"");
-      c.key = found->key;
+      const std::optional<Key> key = keyNamed(w[1]);
+      if (!key) return error("unknown key \"" + std::string(w[1]) + "\"");
+      c.key = *key;
       break;
     }
     case Command::Kind::kSounds:

@@ -26,7 +26,8 @@
 //
 // `key` presses a key as the keyboard or a presentation clicker would: Tab, Shift+Tab,
 // Enter, Space, Escape, PageDown, PageUp, Left, Right, Up, Down, B, Period (also "."),
-// F11. `field` without arguments prints the path of the control the keyboard focus is on
+// F11, or the name the window system gives the key (Return); the player reads its keys
+// through the same table. `field` without arguments prints the path of the control the keyboard focus is on
 // ("field: none" when on none), and whether its ring shows.
 //
 // `mic FILE` gives the next take of the microphone the sound of FILE (WAV, FLAC or Ogg,

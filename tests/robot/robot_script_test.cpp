@@ -151,7 +151,7 @@ TEST(RobotScript, NamesTheKeys) {
       {"Period", Key::kPeriod}, {".", Key::kPeriod},
       {"F11", Key::kF11},       {"Left", Key::kLeft},
       {"Right", Key::kRight},   {"Up", Key::kUp},
-      {"Down", Key::kDown},
+      {"Down", Key::kDown},     {"Return", Key::kEnter},
   };
   for (const auto& [name, key] : cases) {
     ParsedLine p = parseLine(std::string("key ") + name);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "runtime/backend/sdl/pointer_events.h"
 #include "runtime/backend/sdl/window.h"
@@ -22,63 +23,16 @@ constexpr double kAudioRestAfterMs = 3000;
 constexpr double kMaxSleepMs = 60'000;
 
 // The keys of a keyboard and of a presentation clicker (which sends PageDown, PageUp, B or
-// the full stop) that the stage takes; none with Ctrl, Alt or the system key held, which
-// belong to the desktop. A held key's repeats move the focus on, but never press or blank.
+// the full stop) that the stage takes, by the names SDL gives them; none with Ctrl, Alt or
+// the system key held, which belong to the desktop. Shift counts where the table names it
+// (Shift+Tab) and is let be elsewhere.
 std::optional<Key> stageKey(const SDL_KeyboardEvent& e) {
   if ((e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
-  const bool shift = (e.keysym.mod & KMOD_SHIFT) != 0;
-  Key key;
-  bool moves = true;
-  switch (e.keysym.sym) {
-    case SDLK_TAB:
-      key = shift ? Key::kShiftTab : Key::kTab;
-      break;
-    case SDLK_LEFT:
-      key = Key::kLeft;
-      break;
-    case SDLK_RIGHT:
-      key = Key::kRight;
-      break;
-    case SDLK_UP:
-      key = Key::kUp;
-      break;
-    case SDLK_DOWN:
-      key = Key::kDown;
-      break;
-    case SDLK_PAGEDOWN:
-      key = Key::kPageDown;
-      break;
-    case SDLK_PAGEUP:
-      key = Key::kPageUp;
-      break;
-    default:
-      moves = false;
-      switch (e.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-          key = Key::kEnter;
-          break;
-        case SDLK_SPACE:
-          key = Key::kSpace;
-          break;
-        case SDLK_ESCAPE:
-          key = Key::kEscape;
-          break;
-        case SDLK_b:
-          key = Key::kB;
-          break;
-        case SDLK_PERIOD:
-        case SDLK_KP_PERIOD:
-          key = Key::kPeriod;
-          break;
-        case SDLK_F11:
-          key = Key::kF11;
-          break;
-        default:
-          return std::nullopt;
-      }
-  }
-  if (e.repeat && !moves) return std::nullopt;
+  const std::string name = SDL_GetKeyName(e.keysym.sym);
+  std::optional<Key> key;
+  if ((e.keysym.mod & KMOD_SHIFT) != 0) key = keyNamed("Shift+" + name);
+  if (!key) key = keyNamed(name);
+  if (key && e.repeat && !keyRepeats(*key)) return std::nullopt;
   return key;
 }
 
