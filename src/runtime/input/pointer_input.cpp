@@ -74,10 +74,15 @@ void PointerInput::up(Point p) {
 }
 
 void PointerInput::press(Point p, double ms) {
+  // The release takes the pressed button for the one under the pointer; the pointer stayed
+  // where it was, and so does its hover look.
+  auto hovered = hover_.lock();
   down(p, ms);
   auto look = pressedLook_.lock();
   up(p);
-  if (look && look != hover_.lock()) look->setPointerState(Button::kUp);
+  if (look && look != hovered) look->setPointerState(Button::kUp);
+  hover_ = hovered;
+  if (hovered && hovered != look) hovered->setPointerState(Button::kOver);
 }
 
 }  // namespace shici
