@@ -49,7 +49,13 @@ TEST(Damage, DrawingWhatChangedEqualsDrawingEverything) {
   // Each step is a robot line, then a number of ticks checked one by one.
   const std::pair<const char*, int> steps[] = {
       {"wait 2000", 2},
+      // The focus ring comes, moves and goes as a click hides it.
+      {"key Tab", 1},
+      {"key Tab", 1},
+      {"key Shift+Tab", 1},
       {"click main/a9", 140},
+      {"key Tab", 1},
+      {"key Tab", 1},
       {"click caidan/a2", 40},
       {"click zhengdu/reading/_Start", 60},
       {"click zhengdu/reading/a3", 30},

@@ -7,10 +7,6 @@
 namespace shici {
 namespace {
 
-constexpr double kInkRing = 4;    // the dark ring's width, just outside the control
-constexpr double kPaperRing = 3;  // the pale ring's width, around the dark one
-constexpr double kRingReach = kInkRing + kPaperRing + 2;
-
 Rect onStage(const Rect& r) {
   const double l = std::max(r.x, 0.0), t = std::max(r.y, 0.0);
   const double right = std::min(r.x + r.w, double(kStageWidth));
@@ -113,32 +109,13 @@ void KeyboardFocus::showRing() {
   ringShown_ = true;
 }
 
-Rect KeyboardFocus::ringBounds() const {
+Rect KeyboardFocus::ringBounds() {
   DisplayObject* focus = ringShown_ ? focused() : nullptr;
-  if (!focus) return {};
-  const Rect b = onStage(focus->stageBounds());
-  return {b.x - kRingReach, b.y - kRingReach, b.w + 2 * kRingReach, b.h + 2 * kRingReach};
+  return focus ? ring_.bounds(*focus) : Rect{};
 }
 
-void KeyboardFocus::drawRing(cairo_t* cr) const {
-  DisplayObject* focus = ringShown_ ? focused() : nullptr;
-  if (!focus) return;
-  const Rect b = onStage(focus->stageBounds());
-  cairo_save(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  // Pale paper (#f6f0e1) outside, burnt ink (#1b1a17) inside: against light paper the ink
-  // stands out, against a dark painting the paper does, each far past 3:1.
-  const double paper = kInkRing + kPaperRing / 2;
-  cairo_rectangle(cr, b.x - paper, b.y - paper, b.w + 2 * paper, b.h + 2 * paper);
-  cairo_set_source_rgb(cr, 0xf6 / 255.0, 0xf0 / 255.0, 0xe1 / 255.0);
-  cairo_set_line_width(cr, kPaperRing + 1);
-  cairo_stroke(cr);
-  const double ink = kInkRing / 2;
-  cairo_rectangle(cr, b.x - ink, b.y - ink, b.w + 2 * ink, b.h + 2 * ink);
-  cairo_set_source_rgb(cr, 0x1b / 255.0, 0x1a / 255.0, 0x17 / 255.0);
-  cairo_set_line_width(cr, kInkRing);
-  cairo_stroke(cr);
-  cairo_restore(cr);
+void KeyboardFocus::drawRing(cairo_t* cr) {
+  if (DisplayObject* focus = ringShown_ ? focused() : nullptr) ring_.draw(cr, *focus);
 }
 
 }  // namespace shici

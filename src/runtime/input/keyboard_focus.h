@@ -5,9 +5,8 @@
 // is kept as the control itself, so that it follows the control while the screen changes
 // around it, and starts again from the ends once the control is gone.
 //
-// The ring that marks it is shown only once a key has moved or pressed it, and hidden by
-// the next pointer press; it is drawn in two tones (dark ink inside, pale paper outside),
-// so that one of them stands out at least 3:1 against whatever lies beside it.
+// The ring that marks it (focus_ring.h) is shown only once a key has moved or pressed it,
+// and hidden by the next pointer press.
 
 #include <cairo.h>
 
@@ -17,6 +16,7 @@
 
 #include "runtime/display/display.h"
 #include "runtime/display/geometry.h"
+#include "runtime/input/focus_ring.h"
 
 namespace shici {
 
@@ -42,10 +42,10 @@ class KeyboardFocus {
   void showRing();
   void hideRing() { ringShown_ = false; }
   // Draws the ring around the focused control, when shown; `cr` is at stage coordinates.
-  void drawRing(cairo_t* cr) const;
+  void drawRing(cairo_t* cr);
   // Where the ring stands on the stage, when shown (empty otherwise): the stage marks it
   // changed whenever it moves, comes or goes.
-  Rect ringBounds() const;
+  Rect ringBounds();
 
  private:
   void step(int direction);
@@ -53,6 +53,7 @@ class KeyboardFocus {
   Container& root_;
   std::weak_ptr<DisplayObject> focus_;
   bool ringShown_ = false;
+  FocusRing ring_;
 };
 
 }  // namespace shici
