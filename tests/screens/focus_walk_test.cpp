@@ -15,29 +15,34 @@
 namespace shici {
 namespace {
 
-// A screen, how it is reached from its lesson's menu (none: the menus themselves), and
-// its walk as a pattern over the controls' paths below the module, joined by spaces. "#"
-// stands for a number; in an ordered screen every run of names that differ only by their
-// number counts 1, 2, 3... in the walk.
+// A screen, how it is reached from its lesson's menu (none: the menus themselves) and
+// what is pressed on it first (robot lines, none when empty), and its walk as a pattern
+// over the controls' paths below the module, joined by spaces. "#" stands for a number; in
+// an ordered screen every run of names that differ only by their number counts 1, 2, 3...
+// in the walk.
 struct ScreenKind {
   const char* menuButton;
   const char* module;
+  const char* then;
   const char* walk;
   bool ordered;
 };
 
 constexpr ScreenKind kLessonScreens[] = {
-    {"a1", "yinru", "_back _Start _Pause", true},
-    {"a2", "zhengdu",
+    {"a1", "yinru", "", "_back _Start _Pause", true},
+    {"a2", "zhengdu", "",
      "_back( reading/a#)+ reading/_Start reading/_Pause reading/_chongbo reading/_tishi _beisong",
      true},
-    {"a3", "yinsong", "_back( a#)+", true},
-    {"a4", "xinshang", "_back( a#)+ _Start _Pause", true},
+    {"a3", "yinsong", "", "_back( a#)+", true},
+    // Its list, once a way of reciting is chosen.
+    {"a3", "yinsong", "click yinsong/a1\nwait 2000",
+     "_back( a#)+( mc1/a#)+ mc1/_Start mc1/_Pause mc1/_tishi", true},
+    {"a4", "xinshang", "", "_back( a#)+ _Start _Pause", true},
     // The choices stand shuffled.
-    {"a5", "huodong2", "_back( q#/c#)+", false},
+    {"a5", "huodong2", "", "_back( q#/c#)+", false},
 };
-constexpr ScreenKind kMainMenu = {"", "main", "_out( a#)+", true};
-constexpr ScreenKind kLessonMenu = {"", "caidan", "_back( a#)+", true};
+constexpr ScreenKind kMainMenu = {"", "main", "", "_out( a#)+", true};
+constexpr ScreenKind kLessonMenu = {"", "caidan", "", "_back( a#)+", true};
 
 // "module/child/…" of an object in a loaded module's tree, empty outside every module.
 std::string pathOf(Stage& stage, const DisplayObject* o) {
@@ -172,7 +177,9 @@ TEST(FocusWalk, EveryScreenOfEveryLesson) {
     checkWalk(app, kLessonMenu, name + " menu");
     for (const ScreenKind& kind : kLessonScreens) {
       ASSERT_TRUE(app.run(std::string("click caidan/") + kind.menuButton + "\nwait 2000"));
-      checkWalk(app, kind, name + " " + kind.module);
+      ASSERT_TRUE(app.run(kind.then));
+      checkWalk(app, kind,
+                name + " " + kind.module + (*kind.then ? " after " + std::string(kind.then) : ""));
       ASSERT_TRUE(app.run(std::string("click ") + kind.module + "/_back\nwait 800"));
     }
     ASSERT_TRUE(app.run("click caidan/_back\nwait 3000"));
