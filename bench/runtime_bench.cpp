@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "pack/module_writer.h"
+#include "pack/modules/module_writer.h"
 #include "runtime/display/pixel_scale.h"
 #include "runtime/module/class_registry.h"
 #include "runtime/module/script.h"

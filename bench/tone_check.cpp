@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/application.h"
-#include "pack/lesson_audio.h"
-#include "pack/speech.h"
+#include "pack/audio/lesson_audio.h"
+#include "pack/audio/speech.h"
+#include "pack/modules/application.h"
 #include "runtime/module/class_registry.h"
 #include "runtime/module_file/module_reader.h"
 #include "runtime/module_file/zip_archive.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pack/lesson.h"
+#include "pack/source/lesson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {

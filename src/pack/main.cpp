@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/application.h"
-#include "pack/edition.h"
+#include "pack/edition/edition.h"
+#include "pack/modules/application.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <nlohmann/json.hpp>
 
 #include "faults/app_copy.h"
-#include "pack/module_writer.h"
-#include "pack/ogg_encoder.h"
+#include "pack/audio/ogg_encoder.h"
+#include "pack/modules/module_writer.h"
 #include "runtime/module_file/zip_archive.h"
 #include "runtime/sound/ogg_pages.h"
 #include "screens/shell/activities.h"

@@ -1,4 +1,4 @@
-#include "pack/application.h"
+#include "pack/modules/application.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "pack/folder_check.h"
+#include "pack/edition/folder_check.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

@@ -1,6 +1,6 @@
-#include "pack/art.h"
+#include "pack/art/art.h"
 
-#include "pack/activity_art.h"
+#include "pack/art/activity_art.h"
 
 #include <gtest/gtest.h>
 

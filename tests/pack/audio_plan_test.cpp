@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/lesson_audio.h"
+#include "pack/audio/lesson_audio.h"
 
 namespace shici::pack {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "pack/lesson.h"
-#include "pack/pinyin.h"
-#include "pack/screen_art.h"
+#include "pack/art/screen_art.h"
+#include "pack/source/lesson.h"
+#include "pack/source/pinyin.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

@@ -1,9 +1,9 @@
-#include "pack/content_check.h"
+#include "pack/source/content_check.h"
 
 #include <gtest/gtest.h>
 
-#include "pack/lesson_audio.h"
-#include "pack/pinyin.h"
+#include "pack/audio/lesson_audio.h"
+#include "pack/source/pinyin.h"
 #include "support/lesson_files.h"
 
 #include <cmath>

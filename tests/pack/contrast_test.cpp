@@ -5,9 +5,9 @@
 
 #include "pack/art/buttons.h"
 #include "pack/art/fonts.h"
+#include "pack/art/palette.h"
+#include "pack/art/screen_art.h"
 #include "pack/art/shell.h"
-#include "pack/palette.h"
-#include "pack/screen_art.h"
 
 namespace shici::pack {
 namespace {

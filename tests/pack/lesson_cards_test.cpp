@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "pack/art.h"
-#include "pack/lesson.h"
+#include "pack/art/art.h"
+#include "pack/source/lesson.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

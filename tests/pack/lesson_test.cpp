@@ -1,8 +1,8 @@
-#include "pack/lesson.h"
+#include "pack/source/lesson.h"
 
 #include <gtest/gtest.h>
 
-#include "pack/pinyin.h"
+#include "pack/source/pinyin.h"
 #include "support/lesson_files.h"
 
 #include <unistd.h>

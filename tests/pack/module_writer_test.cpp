@@ -1,4 +1,4 @@
-#include "pack/module_writer.h"
+#include "pack/modules/module_writer.h"
 
 #include <gtest/gtest.h>
 

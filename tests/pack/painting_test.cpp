@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/art.h"
+#include "pack/art/art.h"
 #include "pack/art/ink.h"
 
 namespace shici::pack {

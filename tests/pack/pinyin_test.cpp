@@ -1,4 +1,4 @@
-#include "pack/pinyin.h"
+#include "pack/source/pinyin.h"
 
 #include <gtest/gtest.h>
 

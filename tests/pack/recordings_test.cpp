@@ -1,4 +1,4 @@
-#include "pack/recordings.h"
+#include "pack/audio/recordings.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -2,7 +2,7 @@
 // their builders place: every lesson's motifs stay in view and uncovered, and a motif under
 // any placed element, or pushed out of frame, is refused with the lesson, motif and screen.
 
-#include "pack/screen_layout.h"
+#include "pack/modules/screen_layout.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/lesson.h"
-#include "pack/lesson_modules.h"
+#include "pack/modules/lesson_modules.h"
+#include "pack/source/lesson.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

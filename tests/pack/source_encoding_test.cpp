@@ -1,4 +1,4 @@
-#include "pack/source_encoding.h"
+#include "pack/source/source_encoding.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pack/lesson.h"
+#include "pack/source/lesson.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

@@ -1,4 +1,4 @@
-#include "pack/speech.h"
+#include "pack/audio/speech.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "pack/lesson_audio.h"
-#include "pack/music.h"
-#include "pack/recordings.h"
+#include "pack/audio/lesson_audio.h"
+#include "pack/audio/music.h"
+#include "pack/audio/recordings.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

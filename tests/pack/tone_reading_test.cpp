@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "pack/speech.h"
-#include "pack/syllable_timing.h"
+#include "pack/audio/speech.h"
+#include "pack/audio/syllable_timing.h"
 #include "runtime/voice/tone_feedback.h"
 
 namespace shici::pack {

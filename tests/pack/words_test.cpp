@@ -1,11 +1,11 @@
-#include "pack/words.h"
+#include "pack/source/words.h"
 
 #include <gtest/gtest.h>
 
 #include "pack/art/fonts.h"
 #include "pack/art/shell.h"
-#include "pack/lesson.h"
-#include "pack/pinyin.h"
+#include "pack/source/lesson.h"
+#include "pack/source/pinyin.h"
 
 namespace shici::pack {
 namespace {

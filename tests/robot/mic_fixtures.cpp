@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/speech.h"
+#include "pack/audio/speech.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/ogg_encoder.h"
+#include "pack/audio/ogg_encoder.h"
 #include "runtime/sound/sound.h"
 #include "support/fixture.h"
 

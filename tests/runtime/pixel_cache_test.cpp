@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "pack/stored_bitmap.h"
+#include "pack/modules/stored_bitmap.h"
 #include "runtime/display/display_root.h"
 #include "runtime/module_file/asset_decoding.h"
 #include "runtime/module_file/stage_format.h"

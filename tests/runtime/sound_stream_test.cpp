@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "pack/ogg_encoder.h"
+#include "pack/audio/ogg_encoder.h"
 #include "runtime/sound/mixer.h"
 #include "runtime/sound/resampler.h"
 #include "runtime/sound/sound.h"

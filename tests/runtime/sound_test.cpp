@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/ogg_encoder.h"
+#include "pack/audio/ogg_encoder.h"
 #include "runtime/sound/audio.h"
 #include "runtime/sound/sound.h"
 #include "runtime/sound/sound_decoder.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "pack/stored_bitmap.h"
+#include "pack/modules/stored_bitmap.h"
 #include "runtime/module_file/module_reader.h"
 #include "support/fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pack/module_writer.h"
+#include "pack/modules/module_writer.h"
 #include "runtime/module/class_registry.h"
 #include "runtime/module/script.h"
 #include "runtime/module_file/module_reader.h"

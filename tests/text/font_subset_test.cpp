@@ -1,4 +1,4 @@
-#include "pack/font_subset.h"
+#include "pack/modules/font_subset.h"
 
 #include <gtest/gtest.h>
 

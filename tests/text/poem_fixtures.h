@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/poem_page.h"
+#include "pack/modules/poem_page.h"
 #include "runtime/text/font_library.h"
 
 namespace shici::testing {

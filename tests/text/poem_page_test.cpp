@@ -1,9 +1,9 @@
-#include "pack/poem_page.h"
+#include "pack/modules/poem_page.h"
 
 #include <gtest/gtest.h>
 
-#include "pack/lesson.h"
-#include "pack/lesson_modules.h"
+#include "pack/modules/lesson_modules.h"
+#include "pack/source/lesson.h"
 #include "support/lesson_files.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "pack/art/buttons.h"
 #include "pack/art/fonts.h"
-#include "pack/palette.h"
+#include "pack/art/palette.h"
 
 namespace shici::pack::art {
 

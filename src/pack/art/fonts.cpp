@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pack/art/ink.h"
-#include "pack/pinyin.h"
+#include "pack/source/pinyin.h"
 
 namespace shici::pack {
 

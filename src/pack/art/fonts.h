@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/palette.h"
-#include "pack/words.h"
+#include "pack/art/palette.h"
+#include "pack/source/words.h"
 #include "runtime/text/line_break.h"
 
 namespace shici::pack {

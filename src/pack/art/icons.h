@@ -5,7 +5,7 @@
 #include <cairo.h>
 
 #include "pack/art/buttons.h"
-#include "pack/palette.h"
+#include "pack/art/palette.h"
 
 namespace shici::pack::art {
 

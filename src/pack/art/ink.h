@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pack/art/palette.h"
 #include "pack/art/surface.h"
-#include "pack/palette.h"
 #include "pack/random.h"
 
 namespace shici::pack::art {
