@@ -200,7 +200,7 @@ void buildZhengdu(const LessonInput& in) {
     double x = (k <= 2 ? r.x : rowsX) - kLineButtonSize - 28;
     reading.put(line, x, r.y + r.h / 2 - kLineButtonSize / 2.0, 1, frames, "a" + std::to_string(k));
   }
-  // The bar holds the reading clip's four controls and the two of practice.
+  // The bar holds the reading clip's four controls and 背诵; 跟读 follows it.
   const PracticeBar bar = practiceBar(4, kH - 60 - kControlHeight);
   placeControls(m, *in.art, reading, frames, true, bar.y, bar.first);
   m.clip("reading-clip", reading);

@@ -18,7 +18,7 @@ constexpr int kMeterWidth = 240, kMeterHeight = 26;
 }  // namespace
 
 PracticeBar practiceBar(int readingControls, double y) {
-  const int controls = readingControls + 2;
+  const int controls = readingControls + 1;
   PracticeBar bar;
   bar.first = kStageWidth / 2.0 - (controls * kControlWidth + (controls - 1) * kGap) / 2.0;
   bar.y = y;

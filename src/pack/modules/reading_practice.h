@@ -18,12 +18,13 @@
 namespace shici::pack {
 
 // The control bar's places: `first` is the left edge of the reading clip's first control;
-// the bar holds `readingControls` of them and then the two of practice.
+// the bar holds `readingControls` of them and then 背诵. 跟读, shown only where a microphone
+// is, stands after the bar, so that the bar stays centred without it.
 struct PracticeBar {
   double first = 0, y = 0;
   int readingControls = 4;
 };
-// The bar's left edge when it holds `readingControls` + 2 controls, centred on the stage.
+// The bar's left edge when it holds `readingControls` + 1 controls, centred on the stage.
 PracticeBar practiceBar(int readingControls, double y);
 
 // Places it all on `root` (frame 1) over `cells`, each line's character cells in stage
