@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pack/art/screen_art.h"
+#include "pack/modules/screen_art.h"
 #include "pack/source/lesson.h"
 #include "pack/source/pinyin.h"
 #include "support/lesson_files.h"

@@ -6,8 +6,8 @@
 #include "pack/art/buttons.h"
 #include "pack/art/fonts.h"
 #include "pack/art/palette.h"
-#include "pack/art/screen_art.h"
 #include "pack/art/shell.h"
+#include "pack/modules/screen_art.h"
 
 namespace shici::pack {
 namespace {

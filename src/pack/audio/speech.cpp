@@ -124,16 +124,12 @@ std::string Voice::describe() const {
 }
 
 double Speaker::pauseMs(const std::string& token) {
-  static const char* const kStop[] = {".", "。", "!", "！", "?", "？"};
-  static const char* const kComma[] = {",", "，", ";", "；", ":", "："};
-  static const char* const kMark[] = {"、", "—", "（", "）", "《", "》", "“",
-                                      "”",  "‘", "’",  "…",  "·",  "(",  ")"};
-  for (const char* m : kStop)
-    if (token == m) return kStopPauseMs;
-  for (const char* m : kComma)
-    if (token == m) return kCommaPauseMs;
-  for (const char* m : kMark)
-    if (token == m) return kMarkPauseMs;
+  switch (pauseOf(token)) {
+    case Pause::kSentence: return kStopPauseMs;
+    case Pause::kClause: return kCommaPauseMs;
+    case Pause::kMark: return kMarkPauseMs;
+    case Pause::kNone: break;
+  }
   return 0;
 }
 

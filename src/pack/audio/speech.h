@@ -54,8 +54,8 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  // How long a pause token lasts: "," and "." and every punctuation mark of Chinese prose
-  // (see the constants above); 0 for anything else.
+  // How long a pause token lasts, by its pauseOf() (pinyin.h): the constants above; 0 for
+  // anything else.
   static double pauseMs(const std::string& token);
 
   // Numbered pinyin syllables ("yue4", "lv4", "nü3", "de5" or "de") and pause tokens. The

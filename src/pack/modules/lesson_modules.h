@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/art/screen_art.h"
 #include "pack/audio/lesson_audio.h"
 #include "pack/modules/poem_page.h"
+#include "pack/modules/screen_art.h"
 #include "pack/modules/screen_layout.h"
 #include "pack/source/lesson.h"
 

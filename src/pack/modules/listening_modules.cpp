@@ -7,9 +7,9 @@
 
 #include "pack/art/art.h"
 #include "pack/art/ink.h"
-#include "pack/art/screen_art.h"
 #include "pack/modules/lesson_modules.h"
 #include "pack/modules/module_builder.h"
+#include "pack/modules/screen_art.h"
 #include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {

@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "pack/art/art.h"
-#include "pack/art/screen_art.h"
 #include "pack/modules/font_subset.h"
 #include "pack/modules/lesson_modules.h"
 #include "pack/modules/module_builder.h"
 #include "pack/modules/poem_page.h"
 #include "pack/modules/reading_practice.h"
+#include "pack/modules/screen_art.h"
 #include "pack/source/pinyin.h"
 #include "runtime/module_file/stage_format.h"
 #include "runtime/text/text.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pack/art/practice.h"
-#include "pack/art/screen_art.h"
+#include "pack/modules/screen_art.h"
 #include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {

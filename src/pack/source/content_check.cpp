@@ -5,7 +5,6 @@
 #include <set>
 #include <string_view>
 
-#include "pack/audio/speech.h"
 #include "pack/source/pinyin.h"
 #include "runtime/module_file/stage_format.h"
 
@@ -355,7 +354,7 @@ class Checker {
           field + ", sentence " + std::to_string(i + 1) + " " + quoted(excerpt(s.text));
       if (hanCharacters(s.text).empty()) fail(where, "the sentence has no text");
       for (char32_t c : codePoints(s.spoken)) {
-        if (isHanCharacter(c) || c == U' ' || Speaker::pauseMs(encodeOne(c)) > 0) continue;
+        if (isHanCharacter(c) || c == U' ' || pauseOf(encodeOne(c)) != Pause::kNone) continue;
         if ((c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９')) {
           fail(where, "the digit " + quoted(encodeOne(c)) +
                           " would be spoken; give the sentence a say = \"…\" with the number " +

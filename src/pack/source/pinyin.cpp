@@ -307,4 +307,18 @@ bool isMandarinSyllable(const std::string& toneless) {
   return !p.combining && !p.stray && p.marks == 0 && syllableSet().count(p.base) != 0;
 }
 
+Pause pauseOf(const std::string& token) {
+  static const char* const kSentence[] = {".", "。", "!", "！", "?", "？"};
+  static const char* const kClause[] = {",", "，", ";", "；", ":", "："};
+  static const char* const kMark[] = {"、", "—", "（", "）", "《", "》", "“",
+                                      "”",  "‘", "’",  "…",  "·",  "(",  ")"};
+  for (const char* m : kSentence)
+    if (token == m) return Pause::kSentence;
+  for (const char* m : kClause)
+    if (token == m) return Pause::kClause;
+  for (const char* m : kMark)
+    if (token == m) return Pause::kMark;
+  return Pause::kNone;
+}
+
 }  // namespace shici::pack

@@ -22,6 +22,12 @@ bool isHanCharacter(char32_t c);
 // brackets, spaces and middle dots are skipped.
 std::vector<std::string> hanCharacters(const std::string& utf8);
 
+// The punctuation a reading pauses at, by how long: a sentence's end (。？！ . ? !), a clause's
+// (，；： , ; :), or any other mark of Chinese prose (、 — （ ） 《 》 “ ” ‘ ’ … · ( )).
+enum class Pause { kNone, kMark, kClause, kSentence };
+// The pause of one token (a single mark as UTF-8); kNone for anything else.
+Pause pauseOf(const std::string& token);
+
 // The syllables of a pinyin text, split at spaces and tabs.
 std::vector<std::string> splitSyllables(const std::string& pinyin);
 

@@ -1,4 +1,4 @@
-#include "pack/art/screen_art.h"
+#include "pack/modules/screen_art.h"
 
 #include <algorithm>
 #include <cmath>
