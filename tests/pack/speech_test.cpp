@@ -377,6 +377,29 @@ TEST(MusicTest, AccompanimentKeepsTheTrackAndItsLength) {
   EXPECT_EQ(with.samples.back(), track.samples.back());
 }
 
+TEST(MusicTest, ReadToMusicOpensOnTheStringsAlone) {
+  Pcm voice;
+  voice.rate = 22050;
+  voice.samples.assign(22050, 0.f);
+  double loud = 0;
+  for (std::size_t i = 0; i < voice.samples.size(); ++i) {
+    voice.samples[i] = 0.3f * std::sin(i * 0.05f);
+    loud += std::abs(voice.samples[i]);
+  }
+  const Pcm read = readToMusic(voice, 7);
+  const std::size_t lead = 22050 * 3 / 2;
+  ASSERT_EQ(read.rate, voice.rate);
+  ASSERT_GE(read.samples.size(), lead + voice.samples.size());
+  double before = 0, under = 0;
+  for (std::size_t i = 0; i < lead; ++i) before += std::abs(read.samples[i]);
+  for (std::size_t i = 0; i < voice.samples.size(); ++i)
+    under += std::abs(read.samples[lead + i] - voice.samples[i]);
+  // The strings alone for 1.5 s, quiet; then the voice whole, the strings well under it.
+  EXPECT_GT(before, 0);
+  EXPECT_LT(before, loud * 0.2);
+  EXPECT_LT(under, loud * 0.2);
+}
+
 // Recordings are levelled to kSpeechLoudness: that is what the synthesized voices measure,
 // so that a teacher's row plays at the level of the rows around it.
 TEST_F(SpeechTest, RecordingsAreLevelledToTheVoicesOwnLoudness) {

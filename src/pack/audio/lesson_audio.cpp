@@ -308,11 +308,7 @@ class Renderer {
   // a recording keeps what it holds.
   Pcm poem(const Take& t) {
     if (!t.recording.empty()) return recordedFile(t.recording);
-    const Pcm voice = take(t);
-    Pcm music = pentatonicMusic(voice.durationMs() / 1000.0 + 3.0, plan_.musicSeed);
-    Pcm lead = silenceLike(voice, 1500);
-    lead.samples.insert(lead.samples.end(), voice.samples.begin(), voice.samples.end());
-    return mixUnder(lead, music, -18.0);
+    return readToMusic(take(t), plan_.musicSeed);
   }
 
  private:

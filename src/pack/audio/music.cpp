@@ -233,4 +233,15 @@ Pcm accompanied(const Pcm& track, std::uint32_t seed, double musicGainDb) {
   return out;
 }
 
+Pcm readToMusic(const Pcm& voice, std::uint32_t seed) {
+  constexpr double kLeadMs = 1500;
+  Pcm lead;
+  lead.rate = voice.rate;
+  lead.channels = voice.channels;
+  lead.samples.assign(static_cast<std::size_t>(kLeadMs * voice.rate / 1000.0) * voice.channels,
+                      0.f);
+  lead.samples.insert(lead.samples.end(), voice.samples.begin(), voice.samples.end());
+  return mixUnder(lead, pentatonicMusic(voice.durationMs() / 1000.0 + 3.0, seed), -18.0);
+}
+
 }  // namespace shici::pack

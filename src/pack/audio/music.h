@@ -36,5 +36,8 @@ Pcm mixUnder(const Pcm& voice, const Pcm& music, double musicGainDb = -18.0);
 // A track (mono) over the lesson's plucked strings (pentatonicMusic with `seed`), as long as
 // it was: the music fades in at the start and out over the track's last second.
 Pcm accompanied(const Pcm& track, std::uint32_t seed, double musicGainDb);
+// A voice (mono) read to the lesson's plucked strings: the music alone for 1.5 s, then the
+// voice over it, the music 18 dB below and fading out after the voice (mixUnder).
+Pcm readToMusic(const Pcm& voice, std::uint32_t seed);
 
 }  // namespace shici::pack
