@@ -180,33 +180,6 @@ std::string recordingOf(const Lesson& lesson, const std::string& name) {
 
 namespace {
 
-// A recorded file read, trimmed and levelled into *out; a note is added when it had to be
-// raised a lot.
-bool readRecorded(const std::string& path, Pcm* out, std::vector<std::string>* notes) {
-  Levelled rec = readRecording(path);
-  // Raised this much, the room's noise is raised with the voice.
-  constexpr double kQuietDb = 20;
-  if (rec.gainDb > kQuietDb && notes) {
-    char said[64];
-    std::snprintf(said, sizeof said, "%.0f dB", rec.gainDb);
-    notes->push_back(path + " is very quiet: raised by " + said +
-                     " to the level of the other speech; its noise is raised too, so record it "
-                     "again closer to the microphone if it hisses");
-  }
-  *out = std::move(rec.pcm);
-  return true;
-}
-
-}  // namespace
-
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
-              std::vector<std::string>* notes) {
-  const std::string path = recordingOf(lesson, name);
-  return !path.empty() && readRecorded(path, out, notes);
-}
-
-namespace {
-
 Take synthesized(std::vector<std::string> tokens, const Voice& voice, std::size_t listed) {
   return {"", std::move(tokens), voice, listed};
 }
@@ -312,10 +285,19 @@ class Renderer {
   }
 
  private:
+  // A recorded file read, trimmed and levelled; a note is added when it had to be raised a
+  // lot, as its room's noise is raised with the voice.
   Pcm recordedFile(const std::string& path) {
-    Pcm pcm;
-    readRecorded(path, &pcm, &notes_);
-    return pcm;
+    Levelled rec = readRecording(path);
+    constexpr double kQuietDb = 20;
+    if (rec.gainDb > kQuietDb) {
+      char said[64];
+      std::snprintf(said, sizeof said, "%.0f dB", rec.gainDb);
+      notes_.push_back(path + " is very quiet: raised by " + said +
+                       " to the level of the other speech; its noise is raised too, so record "
+                       "it again closer to the microphone if it hisses");
+    }
+    return std::move(rec.pcm);
   }
 
   AudioPlan& plan_;

@@ -126,9 +126,4 @@ std::vector<std::string> spokenSentence(const Sentence& sentence);
 // The file that replaces `name` (found in the lesson's audio/ folder), or "".
 std::string recordingOf(const Lesson& lesson, const std::string& name);
 
-// A recorded replacement for `name`, read, trimmed and levelled into *out; a note is added
-// when it had to be raised a lot.
-bool recorded(const Lesson& lesson, const std::string& name, Pcm* out,
-              std::vector<std::string>* notes);
-
 }  // namespace shici::pack
