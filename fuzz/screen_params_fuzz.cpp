@@ -98,10 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.traceSink = [](std::string_view) {};
   options.errorSink = [](std::string_view) {};
   shici::Stage stage(std::move(options), world->classes);
-  // The root host takes the module as if it had just been read for a load.
-  shici::ModuleHost& host = stage.rootHost();
-  host.load(shici::LoadRequest{"fuzzed.screen"});
-  host.loaded(host.ticket(), std::move(module), t.file);
+  // The stage opens the module as if it had just been read for a load.
+  stage.open(std::move(module), t.file);
   for (int step = 1; step <= 8; ++step) {
     stage.advanceTo(step * 250.0);
     for (int y = 60; y < shici::kStageHeight; y += 240)

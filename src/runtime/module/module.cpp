@@ -322,9 +322,12 @@ void ModuleHost::removeReady(const void* owner, std::string_view handler) {
 void ModuleHost::loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data,
                         const std::string& path) {
   if (ticket != ticket_ || state_ != State::kLoading) return;
+  start(std::move(data), path);
+}
+
+void ModuleHost::start(std::unique_ptr<ModuleData> data, const std::string& path) {
   state_ = State::kLoaded;
-  module_ =
-      std::make_shared<Module>(stage_, stage_.newOwnerId(), path, std::move(data), owner_, this);
+  module_.reset(new Module(stage_, stage_.newOwnerId(), path, std::move(data), owner_, this));
   auto module = module_;
   stage_.registerModule(module);
   module->build();

@@ -34,11 +34,11 @@ struct LoadRequest {
   std::string path;
 };
 
-// Made by its host, always owned through a shared_ptr: its clips hold it weakly.
+// Made by its host, always owned through a shared_ptr: its clips hold it weakly. The public
+// part is what module code may use; the runtime's part (building, ticking and ending it) is
+// private to the runtime classes that drive a module, so that a screen cannot call it.
 class Module : public std::enable_shared_from_this<Module> {
  public:
-  Module(Stage& stage, OwnerId id, std::string path, std::shared_ptr<const ModuleData> data,
-         Module* parent, ModuleHost* host);
   ~Module();
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
@@ -47,7 +47,6 @@ class Module : public std::enable_shared_from_this<Module> {
   const std::string& name() const { return name_; }      // "zhengdu"
   const std::string& path() const { return path_; }      // "Menu/lession3/zhengdu.screen"
   const std::string& folder() const { return folder_; }  // "Menu/lession3/"
-  Stage& stage() const { return stage_; }
   Module* parent() const { return parent_; }
   const ModuleData& data() const { return *data_; }
   ClipPtr root() const { return root_; }
@@ -88,7 +87,16 @@ class Module : public std::enable_shared_from_this<Module> {
   void setFullScreen();
   void quit();
 
-  // Runtime.
+ private:
+  // The runtime's part: its host makes, builds and ends it, its clips run their actions
+  // through it, the stage ticks it, and its bound class's failures close it.
+  friend class Clip;
+  friend class ModuleHost;
+  friend class Script;
+  friend class Stage;
+
+  Module(Stage& stage, OwnerId id, std::string path, std::shared_ptr<const ModuleData> data,
+         Module* parent, ModuleHost* host);
   // `fn` as module code runs it: nothing once the module has ended, and an exception it
   // throws closes the module with one line naming its file.
   std::function<void()> asModuleCode(std::function<void()> fn);
@@ -102,7 +110,6 @@ class Module : public std::enable_shared_from_this<Module> {
   void end();                // unload and stop, recursively
   std::vector<ModuleHost*> hosts() const;
 
- private:
   Stage& stage_;
   OwnerId id_;
   std::string path_, name_, folder_;
@@ -137,13 +144,16 @@ class ModuleHost : public Container {
   void onReady(const void* owner, std::string_view handler, ReadyHandler fn);
   void removeReady(const void* owner, std::string_view handler);
 
-  // Runtime: the loader's result for the load with this ticket.
+ private:
+  // The stage's part: the loader's result for the load with this ticket.
+  friend class Stage;
   void loaded(std::uint64_t ticket, std::unique_ptr<ModuleData> data, const std::string& path);
   void loadFailed(std::uint64_t ticket);
   std::uint64_t ticket() const { return ticket_; }
   const std::string& pendingPath() const { return pendingPath_; }  // while loading
+  // Runs `data` as the module read from `path`; the host holds no module.
+  void start(std::unique_ptr<ModuleData> data, const std::string& path);
 
- private:
   Stage& stage_;
   Module* owner_;
   State state_ = State::kEmpty;

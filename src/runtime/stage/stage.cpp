@@ -83,6 +83,14 @@ void Stage::open(const std::string& path) {
   between();
 }
 
+void Stage::open(std::unique_ptr<ModuleData> data, const std::string& path) {
+  Scope scope(*this);
+  openedAt_ = now();
+  rootHost_->unloadAndStop();
+  rootHost_->start(std::move(data), path);
+  between();
+}
+
 // ---- the frame loop ----
 
 double Stage::nextDeadline() const {

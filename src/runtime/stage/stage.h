@@ -66,6 +66,9 @@ class Stage {
 
   // Opens the start-up module at the current time.
   void open(const std::string& path = "start.screen");
+  // Opens a module already read (a fuzzer's) at the current time, as if it had just been
+  // loaded from `path`.
+  void open(std::unique_ptr<ModuleData> data, const std::string& path);
 
   // ---- the frame loop ----
   double now() const { return scheduler_.now(); }
