@@ -133,7 +133,15 @@ class Stage {
   std::vector<Module*> loadedModules() const;
   Module* findModule(std::string_view name) const;
 
-  // ---- used by modules and hosts ----
+  // The sinks every part of the runtime and its hosts tell through, one line a call: the
+  // options' sinks, else standard error (trace lines only while tracing).
+  void trace(std::string_view text);
+  void error(std::string_view text);
+
+ private:
+  // What modules and their hosts ask of the stage.
+  friend class Module;
+  friend class ModuleHost;
   OwnerId newOwnerId() { return ++lastOwner_; }
   void endOwner(OwnerId owner);  // drops its timers, registrations and tick handlers
   std::uint64_t requestLoad(ModuleHost* host, const std::string& resolvedPath);
@@ -143,15 +151,12 @@ class Stage {
   bool moduleAlive(const Module* module) const;
   void registerModule(const std::shared_ptr<Module>& m);
   void unregisterModule(const Module* m);
-  void trace(std::string_view text);
-  void error(std::string_view text);
   std::uint64_t newSeed();
   void requestFullScreen();
   // Full screen when windowed, windowed when full screen (the window's answer decides).
   void toggleFullScreen();
   void requestQuit();
 
- private:
   class Scope;  // an entry into code from outside: releases deferred modules on exit
   void runTimer(Scheduler::Timer& timer);
   void moveClockTo(double ms);
