@@ -160,35 +160,6 @@ TEST_F(ArtTest, LabelsKeepSevenToOneContrast) {
   }
 }
 
-TEST_F(ArtTest, ScenesFollowTheirPlansAndRepeatExactly) {
-  ScenePlan night;
-  night.time = "night";
-  night.season = "autumn";
-  night.water = "river";
-  night.moon = night.boat = night.bridge = night.maple = true;
-  ScenePlan desert;
-  desert.time = "dusk";
-  desert.desert = desert.sun = true;
-  desert.mountains = 1;
-  desert.seed = 2;
-  ScenePlan reseeded = night;
-  reseeded.seed = 99;
-
-  const SceneLayers a = scene(night, 480, 270);
-  EXPECT_EQ(a.background.width(), 480);
-  EXPECT_EQ(a.near.height(), 270);
-  EXPECT_EQ(a.mist.width(), 480);
-  EXPECT_EQ(a.movingKind, "boat");
-  ASSERT_TRUE(a.moving);
-  EXPECT_GT(inkedPixels(a.moving), 0);
-  // The mist band fades out at both ends so it can drift.
-  EXPECT_LT(a.mist.pixel(0, a.mist.height() / 2) >> 24, 4u);
-
-  EXPECT_EQ(pngBytes(a.background), pngBytes(scene(night, 480, 270).background));
-  EXPECT_FALSE(samePixels(a.background, scene(desert, 480, 270).background));
-  EXPECT_FALSE(samePixels(a.background, scene(reseeded, 480, 270).background));
-}
-
 TEST_F(ArtTest, ButtonLooksDiffer) {
   const Surface up = sealButton(Icon::kPlay, ButtonLook::kUp);
   const Surface over = sealButton(Icon::kPlay, ButtonLook::kOver);
@@ -223,15 +194,6 @@ TEST_F(ArtTest, TheStrokeAndTheTitleGrowWithProgress) {
 }
 
 TEST_F(ArtTest, BadArgumentsAreRefusedClearly) {
-  ScenePlan p;
-  p.time = "noon";
-  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
-  p = ScenePlan{};
-  p.mountains = 7;
-  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
-  p = ScenePlan{};
-  p.boat = true;  // no water for it
-  EXPECT_THROW(scene(p, 320, 180), std::invalid_argument);
   EXPECT_THROW(lessonCard(*fonts, 0, "春晓", "孟浩然", ButtonLook::kUp), std::invalid_argument);
   EXPECT_THROW(lessonCard(*fonts, 1, "", "孟浩然", ButtonLook::kUp), std::invalid_argument);
   EXPECT_THROW(labelledButton(*fonts, Icon::kBack, "返回", ButtonLook::kUp, 10, 72),

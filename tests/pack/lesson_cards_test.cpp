@@ -1,32 +1,34 @@
-// The main menu's cards: each lesson's emblem is its own.
+// The main menu's cards: each lesson's card carries the emblem of its own painting.
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <stdexcept>
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "pack/art/art.h"
-#include "pack/source/lesson.h"
-#include "support/lesson_files.h"
 
 namespace shici::pack {
 namespace {
 
-TEST(LessonCards, EachCardCarriesAnEmblemOfItsOwnPoem) {
+// The card's lower right corner, where the emblem stands.
+std::vector<std::uint32_t> corner(const Surface& card) {
+  std::vector<std::uint32_t> px;
+  for (int y = 110; y < 180; ++y)
+    for (int x = 295; x < 370; ++x) px.push_back(card.pixel(x, y));
+  return px;
+}
+
+TEST(LessonCards, EachCardCarriesTheEmblemOfItsOwnPainting) {
   const Fonts fonts;
-  std::set<std::string> emblems;
+  // A number without a painting leaves the corner as bare as the card.
+  const auto bare = corner(lessonCard(fonts, 17, "静夜思", "", ButtonLook::kUp));
+  std::vector<std::vector<std::uint32_t>> seen;
   for (int n = 1; n <= 16; ++n) {
-    Lesson lesson;
-    std::string error;
-    ASSERT_TRUE(readLesson(shici::testing::lessonPath(n), &lesson, &error)) << error;
-    EXPECT_FALSE(lesson.scene.emblem.empty()) << "lesson " << n;
-    EXPECT_TRUE(emblems.insert(lesson.scene.emblem).second)
-        << "lesson " << n << " repeats " << lesson.scene.emblem;
-    EXPECT_NO_THROW(lessonCard(fonts, n, lesson.title, "", ButtonLook::kUp, lesson.scene.emblem));
+    const auto emblem = corner(lessonCard(fonts, n, "静夜思", "", ButtonLook::kUp));
+    EXPECT_NE(emblem, bare) << "lesson " << n << " has no emblem";
+    for (const auto& other : seen) EXPECT_NE(emblem, other) << "lesson " << n << " repeats one";
+    seen.push_back(emblem);
   }
-  EXPECT_THROW(lessonCard(fonts, 1, "静夜思", "", ButtonLook::kUp, "unicorn"),
-               std::invalid_argument);
 }
 
 }  // namespace

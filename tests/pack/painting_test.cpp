@@ -21,11 +21,10 @@ bool inside(const Box& in, const Box& outer) {
 TEST(Paintings, EachHeroStandsInTheSubjectAreaOfAWellFormedPicture) {
   std::vector<std::future<std::string>> runs;
   for (int n = 1; n <= 16; ++n) {
-    if (!hasPainting(n)) continue;
     runs.push_back(std::async(std::launch::async, [n] {
-      const Painting p = painting(n, 7);
+      const Painting p = painting(n);
       std::string faults;
-      const SceneLayers& l = p.layers;
+      const PaintingLayers& l = p.layers;
       if (!inside(p.hero.rect, kSubjectArea))
         faults += " the " + p.hero.name + " leaves the subject area;";
       bool named = false;
@@ -38,7 +37,7 @@ TEST(Paintings, EachHeroStandsInTheSubjectAreaOfAWellFormedPicture) {
                  (l.background.pixel(1910, 1070) >> 24) != 0xFF) {
         faults += " background not opaque;";
       }
-      if (l.moving && l.movingPath) {
+      if (l.moving) {
         const Box from{l.movingX, l.movingY, l.movingX + l.moving.width(),
                        l.movingY + l.moving.height()};
         const Box to{l.movingToX, l.movingToY, l.movingToX + l.moving.width() * l.movingToScale,
@@ -56,10 +55,10 @@ TEST(Paintings, EachHeroStandsInTheSubjectAreaOfAWellFormedPicture) {
 
 TEST(Paintings, EachEmblemIsItsOwnAndLessonsWithoutOneDrawNothing) {
   std::vector<std::vector<unsigned char>> seen;
-  for (int n = 1; n <= 16; ++n) {
+  for (int n = 0; n <= 17; ++n) {
     Surface s(120, 120);
     const bool drawn = paintingEmblem(art::Pen(s), n, 60, 60, 50);
-    EXPECT_EQ(drawn, hasPainting(n)) << "lesson " << n;
+    EXPECT_EQ(drawn, n >= 1 && n <= 16) << "lesson " << n;
     cairo_surface_flush(s.get());
     const auto* d = cairo_image_surface_get_data(s.get());
     std::vector<unsigned char> px(d, d + cairo_image_surface_get_stride(s.get()) * 120);
@@ -69,7 +68,8 @@ TEST(Paintings, EachEmblemIsItsOwnAndLessonsWithoutOneDrawNothing) {
     for (const auto& other : seen) EXPECT_NE(px, other) << "lesson " << n << " repeats an emblem";
     seen.push_back(std::move(px));
   }
-  EXPECT_THROW(painting(99, 1), std::invalid_argument);
+  EXPECT_THROW(painting(0), std::invalid_argument);
+  EXPECT_THROW(painting(17), std::invalid_argument);
 }
 
 }  // namespace

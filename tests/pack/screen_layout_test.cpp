@@ -16,6 +16,7 @@
 
 #include "pack/modules/lesson_modules.h"
 #include "pack/source/lesson.h"
+#include "runtime/module_file/stage_format.h"
 #include "support/lesson_files.h"
 
 namespace shici::pack {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pack-time drawing: the courseware's backgrounds, scenes, buttons and marks, drawn with cairo
+// Pack-time drawing: the courseware's backgrounds, paintings, buttons and marks, drawn with cairo
 // into ARGB32 image surfaces in the palette of palette.h. Every function is deterministic: the
 // same arguments give the same pixels. Bad arguments throw std::invalid_argument.
 //
@@ -11,6 +11,5 @@
 #include "pack/art/marks.h"
 #include "pack/art/painting.h"
 #include "pack/art/panels.h"
-#include "pack/art/scene.h"
 #include "pack/art/shell.h"
 #include "pack/art/surface.h"

@@ -11,29 +11,32 @@ using namespace art;
 
 namespace {
 
+// Each painting's seed gives the brush its small chances (the paper's fibres, a stroke's dry
+// streaks), never the composition.
 struct Entry {
   int lesson;
+  std::uint32_t seed;
   Painting (*paint)(std::uint32_t seed);
   void (*emblem)(cairo_t* cr, double cx, double cy, double u);
 };
 
 constexpr Entry kPaintings[] = {
-    {1, paintGuanju, emblemGuanju},
-    {2, paintChunwang, emblemChunwang},
-    {3, paintShizhiSaishang, emblemShizhiSaishang},
-    {4, paintWangTianmenShan, emblemWangTianmenShan},
-    {5, paintZaoFaBaidiCheng, emblemZaoFaBaidiCheng},
-    {6, paintHuanghelou, emblemHuanghelou},
-    {7, paintChuSai, emblemChuSai},
-    {8, paintLiangzhouCi, emblemLiangzhouCi},
-    {9, paintFengqiaoYebo, emblemFengqiaoYebo},
-    {10, paintJiangnanFengLiGuinian, emblemJiangnanFengLiGuinian},
-    {11, paintShanxing, emblemShanxing},
-    {12, paintYeyuJibei, emblemYeyuJibei},
-    {13, paintBochuanGuazhou, emblemBochuanGuazhou},
-    {14, paintTiXilinBi, emblemTiXilinBi},
-    {15, paintYouyuanBuzhi, emblemYouyuanBuzhi},
-    {16, paintJihaiZashi, emblemJihaiZashi},
+    {1, 17, paintGuanju, emblemGuanju},
+    {2, 29, paintChunwang, emblemChunwang},
+    {3, 43, paintShizhiSaishang, emblemShizhiSaishang},
+    {4, 61, paintWangTianmenShan, emblemWangTianmenShan},
+    {5, 73, paintZaoFaBaidiCheng, emblemZaoFaBaidiCheng},
+    {6, 89, paintHuanghelou, emblemHuanghelou},
+    {7, 101, paintChuSai, emblemChuSai},
+    {8, 113, paintLiangzhouCi, emblemLiangzhouCi},
+    {9, 127, paintFengqiaoYebo, emblemFengqiaoYebo},
+    {10, 131, paintJiangnanFengLiGuinian, emblemJiangnanFengLiGuinian},
+    {11, 149, paintShanxing, emblemShanxing},
+    {12, 157, paintYeyuJibei, emblemYeyuJibei},
+    {13, 167, paintBochuanGuazhou, emblemBochuanGuazhou},
+    {14, 179, paintTiXilinBi, emblemTiXilinBi},
+    {15, 191, paintYouyuanBuzhi, emblemYouyuanBuzhi},
+    {16, 199, paintJihaiZashi, emblemJihaiZashi},
 };
 
 const Entry* find(int lesson) {
@@ -45,14 +48,11 @@ const Entry* find(int lesson) {
 
 }  // namespace
 
-bool hasPainting(int lesson) {
-  return find(lesson) != nullptr;
-}
-
-Painting painting(int lesson, std::uint32_t seed) {
+Painting painting(int lesson) {
   const Entry* e = find(lesson);
   if (!e) throw std::invalid_argument("painting: lesson " + std::to_string(lesson) + " has none");
-  return e->paint(seed);
+  // Spread, so that neighbouring lessons' small seeds give unrelated chances.
+  return e->paint(e->seed * 2654435761u + static_cast<std::uint32_t>(lesson));
 }
 
 bool paintingEmblem(cairo_t* cr, int lesson, double cx, double cy, double u) {

@@ -5,11 +5,10 @@
 #include <stdexcept>
 
 #include "pack/art/button_looks.h"
-#include "pack/art/emblems.h"
+#include "pack/art/hills.h"
 #include "pack/art/ink.h"
 #include "pack/art/painting.h"
 #include "pack/art/panels.h"
-#include "pack/art/scene_parts.h"
 #include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
@@ -103,10 +102,8 @@ Surface startupScreen(const Fonts& fonts) {
   squareSeal(cr, fonts, 960 + tw / 2 + 40, centreLine - seal / 2, seal, {"古", "诗", "诵", "读"},
              9);
   // Distant hills at the foot, very pale.
-  Rng rng(5);
-  SceneFrame f{kStageWidth, kStageHeight, 1.0, kStageHeight * 0.94, true};
-  const auto ridge = ridgeLine(rng, f, kStageHeight, 150, 0.3);
-  paintSurface(cr, hillLayer(f, ridge, kStageHeight, 150, kPaleInk, 0.22, 8, false, 3), 0, 0);
+  paintSurface(cr, distantHills(kStageWidth, kStageHeight, 150, 0.3, kPaleInk, 0.22, 8, 5, 3), 0,
+               0);
   return s;
 }
 
@@ -128,7 +125,7 @@ Surface brushStroke(double progress) {
 }
 
 Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
-                   const std::string& poet, ButtonLook look, const std::string& emblem) {
+                   const std::string& poet, ButtonLook look) {
   if (number < 1 || number > 99) {
     throw std::invalid_argument("lesson card: number " + std::to_string(number) +
                                 " is outside 1..99");
@@ -150,14 +147,9 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
   cairo_set_line_width(cr, st.ring ? 4 : 2);
   setColour(cr, st.ring ? kSealRed : kOutline);
   cairo_stroke(cr);
-  // The poem's own emblem in the lower right corner, clear of the title and the poet.
-  // A lesson with a painting of its own carries the painting's emblem; the others the
-  // motif their [scene] names.
-  if (!emblem.empty() && !isEmblem(emblem)) {
-    throw std::invalid_argument("lesson card: no emblem \"" + emblem + "\"");
-  }
-  if (!paintingEmblem(cr, number, w - 50, h - 44 + dy, 30) && !emblem.empty())
-    drawEmblem(cr, emblem, w - 50, h - 44 + dy, 30);
+  // The emblem of the lesson's painting in the lower right corner, clear of the title and
+  // the poet.
+  paintingEmblem(cr, number, w - 50, h - 44 + dy, 30);
   // The lesson number in a seal.
   squareSeal(cr, fonts, 22, 28 + dy, 58, {std::to_string(number)}, number);
   // The title stands from the seal to 22 px short of the card's right edge.
@@ -178,12 +170,10 @@ Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
 Surface mainMenuBackground(const Fonts& fonts) {
   Surface s = paper(kStageWidth, kStageHeight, 77);
   Pen cr(s);
-  Rng rng(31);
-  SceneFrame f{kStageWidth, kStageHeight, 1.0, kStageHeight, true};
-  const auto ridge = ridgeLine(rng, f, kStageHeight, 190, 0.4);
-  paintSurface(
-      cr, hillLayer(f, ridge, kStageHeight, 190, kCeladon.mix(kPaleInk, 0.5), 0.18, 8, false, 4), 0,
-      0);
+  paintSurface(cr,
+               distantHills(kStageWidth, kStageHeight, 190, 0.4, kCeladon.mix(kPaleInk, 0.5), 0.18,
+                            8, 31, 4),
+               0, 0);
   // The title band: a light brushed underline beneath the centred title.
   brush(cr, {{560, 150}, {960, 142}, {1360, 150}}, 10, kCeladon.mix(kInk, 0.1).withAlpha(0.6),
         Tip::kTaper, 0.7, 8);

@@ -27,12 +27,10 @@ std::vector<std::string> titleLines(const Fonts& fonts, const std::string& title
 // The room for the title on a lesson card and in the lesson menu's title panel.
 inline constexpr double kCardTitleWidth = 258, kMenuTitleWidth = 560;
 // 380 x 190: the lesson number in a red seal, the title (on two lines when it is long), the poet
-// beneath, and in the corner a small brush emblem of the poem (birds, flowers, smoke, sail,
-// boat, tower, pass, cup, bridge, willow, leaf, rain, moon, peaks, apricot, petals; none when
-// empty). Throws std::invalid_argument for numbers outside 1..99, an empty title or an emblem
-// it does not know.
+// beneath, and in the corner the small brush emblem of the lesson's painting (none for a number
+// without a painting). Throws std::invalid_argument for numbers outside 1..99 or an empty title.
 Surface lessonCard(const Fonts& fonts, int number, const std::string& title,
-                   const std::string& poet, ButtonLook look, const std::string& emblem = "");
+                   const std::string& poet, ButtonLook look);
 // 1920 x 1080: paper with the title band 古诗词诵读 · 选择课文 and faint hills at the foot.
 Surface mainMenuBackground(const Fonts& fonts);
 // Transparent, sized to its text: the title (on two lines when long) and the poet in the

@@ -43,18 +43,4 @@ std::uint32_t Surface::pixel(int x, int y) const {
   return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
 }
 
-std::vector<std::uint8_t> pngBytes(const Surface& surface) {
-  if (!surface) throw std::invalid_argument("png: empty surface");
-  std::vector<std::uint8_t> out;
-  auto write = [](void* closure, const unsigned char* data, unsigned int length) {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
-    v->insert(v->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-  };
-  if (cairo_surface_write_to_png_stream(surface.get(), write, &out) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("png: cairo could not encode the surface");
-  }
-  return out;
-}
-
 }  // namespace shici::pack

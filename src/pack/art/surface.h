@@ -1,11 +1,10 @@
 #pragma once
 
-// The image surfaces every drawing of the pack is made on, and their PNG encoding.
+// The image surfaces every drawing of the pack is made on.
 
 #include <cairo.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace shici::pack {
 
@@ -33,8 +32,5 @@ class Surface {
  private:
   cairo_surface_t* surface_ = nullptr;
 };
-
-// PNG encoding of the surface; the same pixels always give the same bytes.
-std::vector<std::uint8_t> pngBytes(const Surface& surface);
 
 }  // namespace shici::pack

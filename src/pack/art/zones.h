@@ -2,12 +2,11 @@
 
 // The room a lesson's painting leaves for the interface. Every screen that shows the painting
 // at full strength keeps its controls, captions and texts in the left column and the bottom
-// band, and the painting composes its subject in the area the two leave free. The pack checks
-// the painting's subject against the bounds the screen builders place (screen_layout.h); the
-// boxes here are what a painting painted from its plan composes against.
+// band, and the painting composes its subject in the area the two leave free (kSubjectArea in
+// painting.h). The pack checks the painting's subject against the bounds the screen builders
+// place (screen_layout.h).
 
 #include <string>
-#include <vector>
 
 namespace shici::pack {
 
@@ -18,32 +17,10 @@ struct Box {
   bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
 };
 
-// In stage pixels (1920 x 1080): where the interface stands. The subject goes in what they
-// leave (kSubjectArea in painting.h).
-inline constexpr Box kLeftColumn{0, 0, 700, 1080};
-inline constexpr Box kBottomBand{0, 720, 1920, 1080};
-
-// A part of the stage the interface may take.
-struct InterfaceZone {
-  std::string name;  // "left column", "bottom band"
-  Box rect;
-};
-const std::vector<InterfaceZone>& interfaceZones();
-
-// A key element of a scene and the rectangle it covers, in the scene's own pixels.
+// An element of a painting and the box it covers, in stage pixels.
 struct SceneElement {
   std::string name;
   Box rect;
 };
-
-// The interface zones carried into the coordinates of a scene of height sceneHeight.
-struct KeepOut {
-  Box rect;
-  const InterfaceZone* zone;
-};
-std::vector<KeepOut> keepOuts(int sceneHeight);
-
-// The first zone the element would lie under, or nullptr when it stands in free space.
-const InterfaceZone* hidingZone(const SceneElement& e, const std::vector<KeepOut>& keepOut);
 
 }  // namespace shici::pack

@@ -66,16 +66,10 @@ ScreenLayout buildRuwen(const LessonInput& in, const std::vector<PlacedBounds>& 
              {Key{1, -200, scene.mistY, 0.7}, Key{frames, 120, scene.mistY, 1.0}});
   if (scene.moving) {
     m.bitmap("moving", scene.moving.get());
-    if (scene.movingPath) {
-      root.place("moving", 1, frames,
-                 {Key{1, scene.movingX, scene.movingY, 1.0, scene.movingFromScale},
-                  Key{frames, scene.movingToX, scene.movingToY, scene.movingToAlpha,
-                      scene.movingToScale}});
-    } else {
-      root.place("moving", 1, frames,
-                 {Key{1, -double(scene.moving.width()), double(scene.movingY)},
-                  Key{frames, kW + 40.0, double(scene.movingY)}});
-    }
+    root.place(
+        "moving", 1, frames,
+        {Key{1, scene.movingX, scene.movingY, 1.0, scene.movingFromScale},
+         Key{frames, scene.movingToX, scene.movingToY, scene.movingToAlpha, scene.movingToScale}});
   }
   // The title for the first five seconds, in the left column under the back control, broken
   // as the lesson menu breaks it.

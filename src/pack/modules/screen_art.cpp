@@ -52,68 +52,34 @@ std::string authorLine(const Lesson& l) {
   return "〔" + l.dynasty + "〕" + l.poet;
 }
 
-ScenePlan scenePlan(const Lesson& l) {
-  const Scene& s = l.scene;
-  ScenePlan plan;
-  plan.time = s.time;
-  plan.season = s.season;
-  plan.water = s.water;
-  plan.mountains = s.mountains;
-  plan.mountainHeight = s.mountainHeight;
-  plan.moon = s.moon, plan.sun = s.sun, plan.sail = s.sail, plan.boat = s.boat;
-  plan.town = s.town, plan.tower = s.tower, plan.bridge = s.bridge, plan.temple = s.temple;
-  plan.maple = s.maple, plan.willow = s.willow, plan.flowers = s.flowers, plan.snow = s.snow;
-  plan.rain = s.rain, plan.desert = s.desert, plan.birds = s.birds;
-  plan.at = s.at;
-  plan.seed = static_cast<std::uint32_t>(s.seed * 2654435761u + l.number);
-  return plan;
-}
-
 LessonScene paintScene(const Lesson& l) {
+  Painting p = painting(l.number);
+  PaintingLayers& layers = p.layers;
   LessonScene out;
-  SceneLayers layers;
-  if (hasPainting(l.number)) {
-    Painting p =
-        painting(l.number, static_cast<std::uint32_t>(l.scene.seed * 2654435761u + l.number));
-    layers = std::move(p.layers);
-    out.hero = p.hero;
-  } else {
-    layers = scene(scenePlan(l));
-  }
-  // The near layer belongs to the picture; fold it into the background once.
-  for (Surface* picture : {&layers.background, &layers.withoutBodies}) {
-    if (layers.near) {
-      cairo_t* cr = cairo_create(picture->get());
-      paste(cr, layers.near, 0, 0);
-      cairo_destroy(cr);
-    }
-    smoothGrain(*picture);
-  }
-  auto halfOf = [](const Surface& picture) {
-    Surface half(picture.width() / 2, picture.height() / 2);
-    cairo_t* cr = cairo_create(half.get());
+  out.hero = p.hero;
+  smoothGrain(layers.background);
+  smoothGrain(layers.withoutBodies);
+  // The faint copy, at half size: the screens that show it enlarge it over the stage.
+  out.faintHalf = Surface(layers.withoutBodies.width() / 2, layers.withoutBodies.height() / 2);
+  {
+    cairo_t* cr = cairo_create(out.faintHalf.get());
     cairo_scale(cr, 0.5, 0.5);
-    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_set_source_surface(cr, layers.withoutBodies.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return half;
-  };
-  out.half = halfOf(layers.background);
-  out.faintHalf = halfOf(layers.withoutBodies);
+  }
   out.background = std::move(layers.background);
   out.mist = std::move(layers.mist);
   out.moving = std::move(layers.moving);
   out.mistY = layers.mistY;
   out.movingX = layers.movingX;
   out.movingY = layers.movingY;
-  out.movingPath = layers.movingPath;
   out.movingFromScale = layers.movingFromScale;
   out.movingToX = layers.movingToX;
   out.movingToY = layers.movingToY;
   out.movingToScale = layers.movingToScale;
   out.movingToAlpha = layers.movingToAlpha;
-  out.elements = std::move(layers.elements);
   return out;
 }
 

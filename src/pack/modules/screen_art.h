@@ -3,7 +3,6 @@
 // The pieces the module builders put on screens, composed from the drawing primitives of
 // art.h: a lesson's scene, the controls of every screen, captions and the activity's tiles.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,26 +16,18 @@ namespace shici::pack {
 
 // A lesson's painting, made once and shared by all its screens.
 struct LessonScene {
-  Surface background, mist, near, moving;
-  Surface half;       // the background at half size, for screens that show it small
-  Surface faintHalf;  // the same without sun and moon, for screens that show it faint
-  double mistY = 0, movingX = 0, movingY = 0;
-  // The sprite's own path, when the painting sets one (see SceneLayers).
-  bool movingPath = false;
-  double movingFromScale = 1, movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
-  // The painting's hero motif, for a lesson with a painting of its own.
-  std::optional<SceneElement> hero;
-  // All the placed elements, hero included, in stage pixels at scale 1.
-  std::vector<SceneElement> elements;
-  // What a pupil must see on every screen that shows the painting at full strength: the hero
-  // motif, or for a lesson painted from its plan every key element.
-  std::vector<SceneElement> motifs() const {
-    return hero ? std::vector<SceneElement>{*hero} : elements;
-  }
+  Surface background, mist, moving;
+  Surface faintHalf;  // the background without sun and moon at half size, shown faint
+  double mistY = 0;
+  // The sprite's path (see PaintingLayers).
+  double movingX = 0, movingY = 0, movingFromScale = 1;
+  double movingToX = 0, movingToY = 0, movingToScale = 1, movingToAlpha = 1;
+  // The painting's hero motif, in stage pixels at scale 1.
+  SceneElement hero;
+  // What a pupil must see on every screen that shows the painting at full strength.
+  std::vector<SceneElement> motifs() const { return {hero}; }
 };
 LessonScene paintScene(const Lesson& lesson);
-// The plan of a lesson's painting, as its [scene] section gives it.
-ScenePlan scenePlan(const Lesson& lesson);
 
 // Paper behind a whole screen. Its texture is soft, so a quarter-size sheet scaled up looks
 // the same and keeps the module small.

@@ -66,10 +66,9 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   for (const Lesson& l : lessons) {
     int i = l.number - 1;
     std::string poet = authorLine(l);
-    const std::string& emblem = l.scene.emblem;
-    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp, emblem);
-    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver, emblem);
-    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown, emblem);
+    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp);
+    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver);
+    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown);
     std::string name = "a" + std::to_string(l.number);
     std::string id =
         m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
@@ -122,25 +121,18 @@ ScreenLayout buildCaidan(const LessonInput& in) {
   if (scene.moving) {
     ClipBuilder drift(M);
     drift.playOnce();
-    double y = scene.movingY;
-    double restX = scene.movingX > 0 ? scene.movingX : kW * 0.62;
-    if (scene.movingPath) {
-      // The painting's own path: the sprite fades in where it starts and travels slowly to
-      // where it rests, growing smaller or fainter on the way if the painting asks.
-      const double dx = scene.movingToX - scene.movingX, dy = scene.movingToY - scene.movingY;
-      const double at24 = std::min(1.0, 23.0 / std::max(1, M - 1));
-      const double s0 = scene.movingFromScale, s1 = scene.movingToScale;
-      drift.place(
-          "moving", 1, M,
-          {Key{1, scene.movingX, y, 0.0, s0},
-           Key{24, scene.movingX + dx * at24, y + dy * at24, 1 + (scene.movingToAlpha - 1) * at24,
-               s0 + (s1 - s0) * at24},
-           Key{M, scene.movingToX, scene.movingToY, scene.movingToAlpha, scene.movingToScale}});
-    } else {
-      drift.place(
-          "moving", 1, M,
-          {Key{1, restX - 420, y, 0.0}, Key{24, restX - 340, y, 1.0}, Key{M, restX, y, 1.0}});
-    }
+    // The painting's own path: the sprite fades in where it starts and travels slowly to
+    // where it rests, growing smaller or fainter on the way if the painting asks.
+    const double y = scene.movingY;
+    const double dx = scene.movingToX - scene.movingX, dy = scene.movingToY - scene.movingY;
+    const double at24 = std::min(1.0, 23.0 / std::max(1, M - 1));
+    const double s0 = scene.movingFromScale, s1 = scene.movingToScale;
+    drift.place(
+        "moving", 1, M,
+        {Key{1, scene.movingX, y, 0.0, s0},
+         Key{24, scene.movingX + dx * at24, y + dy * at24, 1 + (scene.movingToAlpha - 1) * at24,
+             s0 + (s1 - s0) * at24},
+         Key{M, scene.movingToX, scene.movingToY, scene.movingToAlpha, scene.movingToScale}});
     m.clip("moving-drift", drift);
     root.put("moving-drift", 0, 0, 1, end);
   }

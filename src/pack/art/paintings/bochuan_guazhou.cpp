@@ -212,10 +212,8 @@ Painting paintBochuanGuazhou(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     stroke(cr, {{10, 10}, {190, 11}}, 3, kMoonlight.withAlpha(0.7), 0.4, seed + 61);
   }
-  cv.out.movingKind = "glint";
   cv.out.movingX = 1460;
   cv.out.movingY = 520;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1470;
   cv.out.movingToY = 560;
   cv.out.movingToAlpha = 0.4;

@@ -302,10 +302,8 @@ Painting paintChuSai(std::uint32_t seed) {
     cloud.seed = seed + 70;
     wash(cr, ellipse({150, 42}, 120, 12), cloud);
   }
-  cv.out.movingKind = "cloud";
   cv.out.movingX = 1240;
   cv.out.movingY = 240;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1400;
   cv.out.movingToY = 250;
   return cv.finish();

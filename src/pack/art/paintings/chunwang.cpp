@@ -340,10 +340,8 @@ Painting paintChunwang(std::uint32_t seed) {
           static_cast<std::uint32_t>(r2.next()));
     }
   }
-  cv.out.movingKind = "petal";
   cv.out.movingX = 1620;
   cv.out.movingY = 220;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1540;
   cv.out.movingToY = 420;
   cv.out.movingToAlpha = 0.6;

@@ -312,10 +312,8 @@ Painting paintFengqiaoYebo(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     crow(cr, {40, 26}, 18, seed + 91);
   }
-  cv.out.movingKind = "bird";
   cv.out.movingX = 760;
   cv.out.movingY = 200;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1160;
   cv.out.movingToY = 170;
   cv.out.movingToScale = 0.8;

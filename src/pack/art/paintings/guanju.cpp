@@ -355,10 +355,8 @@ Painting paintGuanju(std::uint32_t seed) {
     Rng r2(seed ^ 0xF10u);
     floatingHeart(cr, {120, 55}, 16, 5, r2);
   }
-  cv.out.movingKind = "drift";
   cv.out.movingX = 420;
   cv.out.movingY = 740;
-  cv.out.movingPath = true;
   cv.out.movingToX = 560;
   cv.out.movingToY = 752;
   return cv.finish();

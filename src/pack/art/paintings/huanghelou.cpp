@@ -353,10 +353,8 @@ Painting paintHuanghelou(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     sail(cr, {60, 120}, 110, seed + 70);
   }
-  cv.out.movingKind = "sail";
   cv.out.movingX = 1120;
   cv.out.movingY = 470;
-  cv.out.movingPath = true;
   cv.out.movingToScale = 0.08;
   cv.out.movingToX = kVanish.x - 4;
   cv.out.movingToY = kVanish.y - 10;

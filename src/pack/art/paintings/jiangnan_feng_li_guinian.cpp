@@ -217,10 +217,8 @@ Painting paintJiangnanFengLiGuinian(std::uint32_t seed) {
       petal(cr, {r2.uniform(20, 240), r2.uniform(20, 180)}, r2.uniform(8, 12),
             r2.uniform(0, 2 * kPi), static_cast<std::uint32_t>(r2.next()));
   }
-  cv.out.movingKind = "petal";
   cv.out.movingX = 1250;
   cv.out.movingY = 220;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1210;
   cv.out.movingToY = 470;
   cv.out.movingToAlpha = 0.5;

@@ -234,10 +234,8 @@ Painting paintJihaiZashi(std::uint32_t seed) {
       fallenPetal(cr, {r2.uniform(20, 180), r2.uniform(20, 140)}, r2.uniform(9, 12),
                   r2.uniform(0, 2 * kPi), 0, static_cast<std::uint32_t>(r2.next()));
   }
-  cv.out.movingKind = "petal";
   cv.out.movingX = 1500;
   cv.out.movingY = 260;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1470;
   cv.out.movingToY = 500;
   cv.out.movingToAlpha = 0.4;

@@ -313,10 +313,8 @@ Painting paintLiangzhouCi(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     rider(cr, {55, 76}, 44, seed + 95);
   }
-  cv.out.movingKind = "rider";
   cv.out.movingX = 1060;
   cv.out.movingY = kHorizon - 60;
-  cv.out.movingPath = true;
   cv.out.movingToX = 900;
   cv.out.movingToY = kHorizon - 62;
   cv.mark("rider", {780, kHorizon - 70, 1160, kHorizon + 10});

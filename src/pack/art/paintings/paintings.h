@@ -33,7 +33,7 @@ inline constexpr int kW = 1920, kH = 1080;
 struct Canvas {
   explicit Canvas(std::uint32_t seed, Colour paperTint = kPaper);
   Surface paper, bodies, land;
-  SceneLayers out;
+  PaintingLayers out;
   // Records an element; the first one marked hero is the painting's hero motif.
   void mark(const std::string& name, Box box, bool hero = false);
   // Folds paper, bodies and land into the layers' background and withoutBodies.

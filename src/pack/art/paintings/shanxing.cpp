@@ -209,10 +209,8 @@ Painting paintShanxing(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     mapleLeaf5(cr, {20, 22}, 14, -kPi / 2 + 0.5, kMapleReds[1], seed + 61);
   }
-  cv.out.movingKind = "leaf";
   cv.out.movingX = 1180;
   cv.out.movingY = 360;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1120;
   cv.out.movingToY = 640;
   cv.out.movingToAlpha = 0.4;

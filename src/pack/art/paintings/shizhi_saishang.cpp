@@ -258,10 +258,8 @@ Painting paintShizhiSaishang(std::uint32_t seed) {
     puff.seed = seed + 42;
     wash(cr, ellipse({60, 70}, 22, 40), puff);
   }
-  cv.out.movingKind = "smoke";
   cv.out.movingX = kSmokeX - 60;
   cv.out.movingY = 110;
-  cv.out.movingPath = true;
   cv.out.movingToX = kSmokeX - 60;
   cv.out.movingToY = -10;
   cv.out.movingToAlpha = 0.0;

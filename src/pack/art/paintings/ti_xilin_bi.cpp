@@ -177,10 +177,8 @@ Painting paintTiXilinBi(std::uint32_t seed) {
     wisp.seed = seed + 61;
     washEllipse(cr, {260, 45}, 200, 18, wisp);
   }
-  cv.out.movingKind = "cloud";
   cv.out.movingX = 900;
   cv.out.movingY = 300;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1300;
   cv.out.movingToY = 290;
   return cv.finish();

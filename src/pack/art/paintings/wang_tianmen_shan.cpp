@@ -373,10 +373,8 @@ Painting paintWangTianmenShan(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     sailBoat(cr, {66, 138}, 120, seed + 70);
   }
-  cv.out.movingKind = "sail";
   cv.out.movingX = 1270;
   cv.out.movingY = 395;
-  cv.out.movingPath = true;
   cv.out.movingToScale = 1.0;
   cv.out.movingToX = 1220;
   cv.out.movingToY = 520;

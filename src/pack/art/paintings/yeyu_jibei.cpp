@@ -196,10 +196,8 @@ Painting paintYeyuJibei(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     rainStreaks(cr, 0, 0, 1000, 500, 500, 0.4, seed + 61);
   }
-  cv.out.movingKind = "rain";
   cv.out.movingX = 760;
   cv.out.movingY = 20;
-  cv.out.movingPath = true;
   cv.out.movingToX = 700;
   cv.out.movingToY = 280;
   cv.out.movingToAlpha = 0.6;

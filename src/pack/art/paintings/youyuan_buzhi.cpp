@@ -190,10 +190,8 @@ Painting paintYouyuanBuzhi(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     blossom5(cr, {20, 20}, 9, 0.4, kApricot.withAlpha(0.85), kGoldOchre, seed + 61);
   }
-  cv.out.movingKind = "petal";
   cv.out.movingX = 1120;
   cv.out.movingY = 200;
-  cv.out.movingPath = true;
   cv.out.movingToX = 1060;
   cv.out.movingToY = 560;
   cv.out.movingToAlpha = 0.3;

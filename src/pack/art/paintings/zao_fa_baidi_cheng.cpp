@@ -411,11 +411,9 @@ Painting paintZaoFaBaidiCheng(std::uint32_t seed) {
     Pen cr(cv.out.moving);
     lightBoat(cr, {80, 60}, 130, seed + 90);
   }
-  cv.out.movingKind = "boat";
   cv.out.movingX = 1480;
   cv.out.movingY = 700;
   cv.out.movingFromScale = 0.55;
-  cv.out.movingPath = true;
   cv.out.movingToX = 820;
   cv.out.movingToY = 800;
   cv.out.movingToScale = 1.0;
