@@ -238,8 +238,9 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("shici-pack: %d lessons, %d modules, %.1f MB in %.1f s\n", report.lessons,
                 report.modules, report.bytes / 1e6, seconds);
-    const std::string notes =
-        bar.notes() ? " (" + std::to_string(bar.notes()) + " notes on the recordings above)" : "";
+    const std::string notes = bar.notes() ? " (" + std::to_string(bar.notes()) +
+                                                (bar.notes() == 1 ? " note" : " notes") + " above)"
+                                          : "";
     if (edition)
       std::printf(
           "shici-pack: the edition is ready%s: start it with %s/shici; everything the lessons "

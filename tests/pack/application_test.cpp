@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,8 +126,9 @@ TEST_F(TeachersMistakes, EachIsNamedWithItsLessonFileLineAndWhatToWrite) {
        {"stopped: lesson 5 (", f05, "line 9", "given a second time"}},
       {"lists nested far too deep",
        [](Self& t) {
-         t.replace("05", "seed = ",
-                   "deep = " + std::string(6000, '[') + std::string(6000, ']') + "\nseed = ");
+         t.replace(
+             "05", "\nmenu_frame = ",
+             "\ndeep = " + std::string(6000, '[') + std::string(6000, ']') + "\nmenu_frame = ");
        },
        {"stopped: lesson 5 (", f05, "nested more than 16 deep"}},
       {"a tone typed as a number",
@@ -204,6 +206,28 @@ TEST_F(TeachersMistakes, ARecordingNamedInCapitalsIsUsed) {
   const auto lessons = readLessons((root_ / "content").string(), kLessonCount);
   EXPECT_EQ(lessons[8].recordings.at("reading-3"), (audio("09") / "Reading-3.WAV").string());
   EXPECT_TRUE(lessons[8].notes.empty());
+}
+
+// A copy of the sources made by an earlier version planned each painting in [scene]; the
+// pack says once a lesson that the section is no longer used, beside the other notes, and goes on.
+TEST_F(TeachersMistakes, AnEarlierCopysSceneSectionIsNotedOnceAndTheLessonsPack) {
+  const std::string scene =
+      "\n[scene]\ntime = \"night\"\nseason = \"autumn\"\nmountains = 2\nmountain_height = 0.6\n"
+      "water = \"river\"\nmoon = true\nemblem = \"bridge\"\nseed = 127\n\n[scene.at]\n"
+      "moon = [1700, 240]\n";
+  replace("05", "\n[[rows]]", scene + "\n[[rows]]");
+  replace("09", "\n[[rows]]", scene + "\n[[rows]]");
+  std::ofstream(audio("09") / "notes.txt") << "x";
+  const std::string out = said();
+  const std::string unused =
+      ": [scene] is no longer used (each lesson's painting is drawn for its poem); the section "
+      "may be deleted\n";
+  const std::string first = "lesson 5 (" + lessonFile("05").string() + "), line 14" + unused;
+  const std::string second = "lesson 9 (" + lessonFile("09").string() + "), line 14" + unused;
+  EXPECT_EQ(out.substr(0, first.size() + second.size()), first + second);
+  EXPECT_NE(out.find("\nignored lessons/09/audio/notes.txt: not a recording"), std::string::npos)
+      << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
 }
 
 TEST_F(TeachersMistakes, FewerLessonsThanTheMenuHasPackOnlyWithoutAnEdition) {

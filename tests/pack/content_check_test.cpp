@@ -37,25 +37,13 @@ TEST(ContentCheck, AllSixteenLessonsPass) {
   }
 }
 
-TEST(ContentCheck, CourseSpreadsItsVariantsAndKeepsScenesApart) {
-  std::set<int> frames, variants, seeds;
-  std::set<std::string> scenes;
+TEST(ContentCheck, CourseSpreadsItsVariants) {
+  std::set<int> frames, variants;
   int sevenSegment = 0;
   for (int n = 1; n <= 16; ++n) {
     const Lesson l = load(n);
     frames.insert(l.menuFrame);
     variants.insert(l.introVariant);
-    EXPECT_TRUE(seeds.insert(l.scene.seed).second) << "lesson " << n << " repeats a seed";
-    const Scene& s = l.scene;
-    const std::string key =
-        s.time + s.season + s.water + std::to_string(s.mountains) +
-        std::to_string(s.mountainHeight) + std::to_string(s.moon) + std::to_string(s.sun) +
-        std::to_string(s.sail) + std::to_string(s.boat) + std::to_string(s.town) +
-        std::to_string(s.tower) + std::to_string(s.bridge) + std::to_string(s.temple) +
-        std::to_string(s.maple) + std::to_string(s.willow) + std::to_string(s.flowers) +
-        std::to_string(s.snow) + std::to_string(s.rain) + std::to_string(s.desert) +
-        std::to_string(s.birds);
-    EXPECT_TRUE(scenes.insert(key).second) << "lesson " << n << " repeats a scene";
     EXPECT_EQ(l.singleSyllableRow, n == 14 ? 3 : 0) << "lesson " << n;
     if (l.rows.size() + 2 == 7) ++sevenSegment;
   }

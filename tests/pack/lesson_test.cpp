@@ -28,7 +28,6 @@ TEST(ReadLesson, ReadsEveryFieldOfTheSevenSegmentLesson) {
   EXPECT_EQ(lesson.rounds.size(), 5u);
   EXPECT_EQ(lesson.rounds[0].choices.size(), 3u);
   EXPECT_FALSE(lesson.texts.narration.empty());
-  EXPECT_EQ(lesson.scene.water, "river");
   EXPECT_EQ(std::filesystem::path(lesson.folder).filename(), "01");
 }
 

@@ -120,7 +120,7 @@ std::vector<Lesson> readLessons(const std::string& contentDir, int required) {
           std::to_string(number) + "; write number = " + std::to_string(number));
     FoundRecordings found = findRecordings(lesson);
     lesson.recordings = std::move(found.files);
-    lesson.notes = std::move(found.notes);
+    lesson.notes.insert(lesson.notes.end(), found.notes.begin(), found.notes.end());
     lessons.push_back(std::move(lesson));
   }
   // The first problem stops the pack; the count says whether fixing it is enough.

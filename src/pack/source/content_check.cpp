@@ -53,7 +53,6 @@ class Checker {
     checkBody();
     checkRounds();
     checkTexts();
-    checkScene();
     return std::move(errors_);
   }
 
@@ -374,30 +373,6 @@ class Checker {
     const std::u32string all = codePoints(text);
     constexpr std::size_t kShown = 16;
     return all.size() <= kShown ? text : toUtf8(all.substr(0, kShown)) + "…";
-  }
-
-  void checkScene() {
-    const Scene& s = lesson_.scene;
-    auto oneOf = [&](const std::string& field, const std::string& value,
-                     std::initializer_list<std::string_view> allowed) {
-      if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
-        std::string all;
-        for (std::string_view a : allowed) all += (all.empty() ? "" : ", ") + std::string(a);
-        fail("scene", field + " " + quoted(value) + " is not allowed; write one of " + all,
-             lesson_.placeOf("scene." + field));
-      }
-    };
-    oneOf("time", s.time, {"day", "dusk", "night", "dawn"});
-    oneOf("season", s.season, {"spring", "summer", "autumn", "winter"});
-    oneOf("water", s.water, {"none", "river", "lake", "sea"});
-    if (s.mountains < 0 || s.mountains > 3) {
-      fail("scene", "mountains " + quoted(std::to_string(s.mountains)) + " is not 0..3",
-           lesson_.placeOf("scene.mountains"));
-    }
-    if (!(s.mountainHeight >= 0.0 && s.mountainHeight <= 1.0)) {
-      fail("scene", "mountain_height " + quoted(std::to_string(s.mountainHeight)) + " is not 0..1",
-           lesson_.placeOf("scene.mountain_height"));
-    }
   }
 
   const Lesson& lesson_;

@@ -41,45 +41,6 @@ std::string lessonName(const std::string& tomlPath) {
   return "lesson " + (digits ? std::to_string(std::stoi(folder)) : "\"" + folder + "\"");
 }
 
-double number(const toml::value& table, const std::string& key) {
-  const toml::value& v = toml::find(table, key);
-  if (v.is_integer()) return static_cast<double>(v.as_integer());
-  return v.as_floating();
-}
-
-void readScene(const toml::value& t, Scene* s) {
-  s->time = toml::find<std::string>(t, "time");
-  s->season = toml::find<std::string>(t, "season");
-  s->mountains = toml::find<int>(t, "mountains");
-  s->mountainHeight = number(t, "mountain_height");
-  s->water = toml::find<std::string>(t, "water");
-  s->moon = toml::find_or<bool>(t, "moon", false);
-  s->sun = toml::find_or<bool>(t, "sun", false);
-  s->sail = toml::find_or<bool>(t, "sail", false);
-  s->boat = toml::find_or<bool>(t, "boat", false);
-  s->town = toml::find_or<bool>(t, "town", false);
-  s->tower = toml::find_or<bool>(t, "tower", false);
-  s->bridge = toml::find_or<bool>(t, "bridge", false);
-  s->temple = toml::find_or<bool>(t, "temple", false);
-  s->maple = toml::find_or<bool>(t, "maple", false);
-  s->willow = toml::find_or<bool>(t, "willow", false);
-  s->flowers = toml::find_or<bool>(t, "flowers", false);
-  s->snow = toml::find_or<bool>(t, "snow", false);
-  s->rain = toml::find_or<bool>(t, "rain", false);
-  s->desert = toml::find_or<bool>(t, "desert", false);
-  s->birds = toml::find_or<bool>(t, "birds", false);
-  s->emblem = toml::find_or<std::string>(t, "emblem", "");
-  if (t.contains("at")) {
-    for (const auto& [name, place] : toml::find<toml::table>(t, "at")) {
-      const auto& xy = place.as_array();
-      if (xy.size() != 2) throw std::runtime_error("scene.at." + name + " wants [x, y]");
-      s->at[name] = {xy[0].is_integer() ? double(xy[0].as_integer()) : xy[0].as_floating(),
-                     xy[1].is_integer() ? double(xy[1].as_integer()) : xy[1].as_floating()};
-    }
-  }
-  s->seed = toml::find<int>(t, "seed");
-}
-
 // A prose text: an array of sentences, each its `text`, optionally the `say` form that is
 // spoken in its place, and the `pinyin` of what is spoken.
 std::vector<Sentence> readProse(const toml::value& texts, const std::string& key) {
@@ -157,12 +118,14 @@ bool readLesson(const std::string& tomlPath, Lesson* out, std::string* error) {
                                toml::find_or<std::vector<std::string>>(r, "also", {}),
                                placeOf(r, "verse")});
     }
-    readScene(toml::find(data, "scene"), &lesson.scene);
     for (const char* key : {"number", "title", "title_pinyin", "dynasty", "poet", "author_pinyin",
                             "menu_frame", "intro_variant", "single_syllable_row"})
       lesson.places[key] = placeOf(data, key);
-    for (const auto& [key, value] : toml::find(data, "scene").as_table())
-      lesson.places["scene." + key] = placeOf(value);
+    // A copy of the sources made by an earlier version still plans its painting in [scene].
+    if (data.contains("scene"))
+      lesson.notes.push_back(where + ", line " + std::to_string(placeOf(data, "scene").line) +
+                             ": [scene] is no longer used (each lesson's painting is drawn for "
+                             "its poem); the section may be deleted");
     lesson.folder = std::filesystem::path(tomlPath).parent_path().string();
     *out = std::move(lesson);
     return true;

@@ -2,7 +2,6 @@
 // its form; the text of its poem and pinyin is taken apart by pinyin.h.
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,34 +29,6 @@ struct Round {
   std::vector<std::string> choices;  // three characters, one of them the right one
   std::vector<std::string> also;     // what other editions print there: named, never offered
   Place at;                          // of its verse
-};
-
-// Parameters of the lesson's painted scene.
-struct Scene {
-  std::string time = "day";       // day, dusk, night, dawn
-  std::string season = "spring";  // spring, summer, autumn, winter
-  int mountains = 0;              // layers of hills, 0..3
-  double mountainHeight = 0.5;    // 0..1
-  std::string water = "none";     // none, river, lake, sea
-  bool moon = false;
-  bool sun = false;
-  bool sail = false;
-  bool boat = false;
-  bool town = false;
-  bool tower = false;
-  bool bridge = false;
-  bool temple = false;
-  bool maple = false;
-  bool willow = false;
-  bool flowers = false;
-  bool snow = false;
-  bool rain = false;
-  bool desert = false;
-  bool birds = false;
-  std::string emblem;  // the main menu card's motif of the poem, e.g. "bridge"
-  // [scene.at]: where the lesson puts a key element itself, e.g. moon = [1700, 240].
-  std::map<std::string, std::array<double, 2>> at;
-  int seed = 0;
 };
 
 // One sentence of a prose text: what a screen shows, what is said, and how it is said.
@@ -89,13 +60,13 @@ struct Lesson {
   std::vector<Row> rows;
   Texts texts;
   std::vector<Round> rounds;
-  Scene scene;
   std::string folder;  // the folder holding lesson.toml, where recorded audio is looked up
   // A teacher's recordings found in folder/audio: name ("reading-3") -> file.
   std::map<std::string, std::string> recordings;
-  // What the pack says of the lesson's sources without stopping: ignored files, one a line.
+  // What the pack says of the lesson's sources without stopping, one a line: a section no
+  // longer used, ignored files.
   std::vector<std::string> notes;
-  // Where each top-level key's value and each scene key's value ("scene.time") stands.
+  // Where each top-level key's value stands.
   std::map<std::string, Place> places;
   Place placeOf(const std::string& key) const {
     auto it = places.find(key);

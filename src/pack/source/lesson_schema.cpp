@@ -12,7 +12,8 @@
 namespace shici::pack {
 namespace {
 
-enum class Kind { kWhole, kNumber, kText, kFlag, kTexts, kSections, kSection, kPlaces };
+// kRetired: a key earlier versions read, accepted whatever it holds and read no more.
+enum class Kind { kWhole, kNumber, kText, kFlag, kTexts, kSections, kSection, kRetired };
 
 struct Key {
   std::string_view name;
@@ -42,8 +43,8 @@ KindWords wordsFor(Kind kind) {
       return {"a list of sections, each one starting with its [[...]] line", "..."};
     case Kind::kSection:
       return {"a section, starting with its [...] line", "..."};
-    case Kind::kPlaces:
-      return {"a section of places, like moon = [1700, 240]", "..."};
+    case Kind::kRetired:
+      return {"anything", "..."};
   }
   return {"", ""};
 }
@@ -65,8 +66,9 @@ bool isKind(const toml::value& v, Kind kind) {
       return v.is_array() && std::all_of(v.as_array().begin(), v.as_array().end(),
                                          [](const toml::value& e) { return e.is_table(); });
     case Kind::kSection:
-    case Kind::kPlaces:
       return v.is_table();
+    case Kind::kRetired:
+      return true;
   }
   return false;
 }
@@ -74,10 +76,6 @@ bool isKind(const toml::value& v, Kind kind) {
 int lineOf(const toml::value& v) {
   return static_cast<int>(v.location().line());
 }
-
-// The names placeFree() looks up in [scene.at].
-const std::vector<std::string> kPlacedElements = {"bird",  "birds", "bridge",
-                                                  "cloud", "moon",  "sun"};
 
 class KeyCheck {
  public:
@@ -93,19 +91,6 @@ class KeyCheck {
                                             {"blank", Kind::kWhole, true},
                                             {"choices", Kind::kTexts, true},
                                             {"also", Kind::kTexts, false}};
-    static const std::vector<Key> kScene = {
-        {"time", Kind::kText, true},       {"season", Kind::kText, true},
-        {"mountains", Kind::kWhole, true}, {"mountain_height", Kind::kNumber, true},
-        {"water", Kind::kText, true},      {"moon", Kind::kFlag, false},
-        {"sun", Kind::kFlag, false},       {"sail", Kind::kFlag, false},
-        {"boat", Kind::kFlag, false},      {"town", Kind::kFlag, false},
-        {"tower", Kind::kFlag, false},     {"bridge", Kind::kFlag, false},
-        {"temple", Kind::kFlag, false},    {"maple", Kind::kFlag, false},
-        {"willow", Kind::kFlag, false},    {"flowers", Kind::kFlag, false},
-        {"snow", Kind::kFlag, false},      {"rain", Kind::kFlag, false},
-        {"desert", Kind::kFlag, false},    {"birds", Kind::kFlag, false},
-        {"emblem", Kind::kText, false},    {"at", Kind::kPlaces, false},
-        {"seed", Kind::kWhole, true}};
     static const std::vector<Key> kLesson = {{"number", Kind::kWhole, true},
                                              {"title", Kind::kText, true},
                                              {"title_pinyin", Kind::kText, true},
@@ -118,7 +103,9 @@ class KeyCheck {
                                              {"rows", Kind::kSections, true, &kRow},
                                              {"texts", Kind::kSection, true, &kTexts},
                                              {"rounds", Kind::kSections, true, &kRound},
-                                             {"scene", Kind::kSection, true, &kScene}};
+                                             // The plan of a painting, before each lesson
+                                             // had one drawn for its poem.
+                                             {"scene", Kind::kRetired, false}};
     table(data, kLesson, "", 0);
     // By line; a key missing from the top last, as a misspelling of it explains it.
     const auto order = [](const SourceProblem& p) { return p.line ? p.line : INT_MAX; };
@@ -136,7 +123,8 @@ class KeyCheck {
                                 : listed     ? " in [[" + path + "]]"
                                              : " in [" + path + "]";
     std::vector<std::string> names, strangers;
-    for (const Key& k : keys) names.emplace_back(k.name);
+    for (const Key& k : keys)
+      if (k.kind != Kind::kRetired) names.emplace_back(k.name);
     for (const auto& [name, value] : t.as_table()) {
       const std::string& given = name;  // a structured binding is not captured by clang 14
       const auto key =
@@ -156,7 +144,6 @@ class KeyCheck {
       if (key->kind == Kind::kSections)
         for (const toml::value& entry : value.as_array())
           table(entry, *key->inner, full, lineOf(entry), true);
-      if (key->kind == Kind::kPlaces) places(value, full);
     }
     for (const Key& k : keys) {
       if (!k.required || t.contains(std::string(k.name))) continue;
@@ -171,21 +158,6 @@ class KeyCheck {
       add(path.empty() ? 0 : line, where + " has no " + std::string(k.name) + " (" +
                                        std::string(k.name) + " = " + wordsFor(k.kind).example +
                                        ")");
-    }
-  }
-
-  void places(const toml::value& t, const std::string& path) {
-    for (const auto& [name, value] : t.as_table()) {
-      if (std::find(kPlacedElements.begin(), kPlacedElements.end(), name) ==
-          kPlacedElements.end()) {
-        unknown(lineOf(value), name, " in [" + path + "]", kPlacedElements);
-        continue;
-      }
-      const bool pair =
-          value.is_array() && value.as_array().size() == 2 &&
-          std::all_of(value.as_array().begin(), value.as_array().end(),
-                      [](const toml::value& e) { return e.is_integer() || e.is_floating(); });
-      if (!pair) add(lineOf(value), name + " in [" + path + "] should be a place [x, y]");
     }
   }
 
