@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/error_log.h"
@@ -84,6 +85,8 @@ int play() {
     options.doubleClick.intervalMs = std::atoi(ms);
 
   shici::Stage stage(std::move(options), classes);
+  // The window tells through the stage from here on, what it had to say at its opening first.
+  window->setErrorSink([&stage](std::string_view line) { stage.error(line); });
   stage.open("start.screen");
   const int status = shici::sdl::runPlayer(stage, *window);
   // A sound server that hangs keeps the audio device: the player ends as it stands rather

@@ -5,7 +5,8 @@
 # On the main menu Escape leaves the picture as it was (it never quits); Tab shows the ring;
 # B blanks the screen to black and the full stop brings back the same picture; F11 twice
 # comes back to it; Shift+Tab and Tab move the ring away and back; Enter on the first control
-# (退出) ends the player with status 0. Skipped (77) where Xvfb, xdotool or xwd is missing.
+# (退出) ends the player with status 0, having told once that it draws into the window
+# surface. Skipped (77) where Xvfb, xdotool or xwd is missing.
 set -euo pipefail
 player=$1
 app=$2
@@ -109,4 +110,8 @@ running && fail "Enter on 退出 did not end the player"
 rc=0
 wait "$player_pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "the player ended with status $rc"
+# A virtual display has no graphics device the player would use: it said once, through the
+# stage, what the window told before the stage was made.
+[ "$(grep -c '^shici: .*; drawing into the window surface$' "$tmp/player.log")" -eq 1 ] ||
+  fail "the window's present path was not told once"
 echo "player keys test: passed"

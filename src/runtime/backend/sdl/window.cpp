@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "runtime/platform/platform.h"
 #include "runtime/stage/stage.h"
@@ -147,15 +147,29 @@ std::unique_ptr<Window> Window::open(std::string* error) {
     *error = why + "; no window surface: " + SDL_GetError();
     return nullptr;
   }
-  std::fprintf(stderr, "shici: %s; drawing into the window surface\n", why.c_str());
+  self->tell(why + "; drawing into the window surface");
   return self;
 }
 
 Window::~Window() = default;
 
+void Window::setErrorSink(std::function<void(std::string_view)> sink) {
+  errorSink_ = std::move(sink);
+  if (!errorSink_) return;
+  for (const std::string& line : std::exchange(untold_, {})) errorSink_(line);
+}
+
+void Window::tell(std::string line) {
+  constexpr std::size_t kUntoldLines = 8;  // a window without a sink keeps no more
+  if (errorSink_)
+    errorSink_(line);
+  else if (untold_.size() < kUntoldLines)
+    untold_.push_back(std::move(line));
+}
+
 bool Window::setFullScreen() {
   if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "shici: full screen refused, staying windowed: %s\n", SDL_GetError());
+    tell(std::string("full screen refused, staying windowed: ") + SDL_GetError());
     return false;
   }
   return true;
@@ -163,7 +177,7 @@ bool Window::setFullScreen() {
 
 bool Window::setWindowed() {
   if (SDL_SetWindowFullscreen(window_.get(), 0) != 0) {
-    std::fprintf(stderr, "shici: leaving full screen refused: %s\n", SDL_GetError());
+    tell(std::string("leaving full screen refused: ") + SDL_GetError());
     return false;
   }
   return true;
@@ -207,10 +221,9 @@ bool Window::fitCanvas(int width, int height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, width, height));
   if ((renderer_ && !texture_) || cairo_surface_status(canvas_.get()) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "shici: cannot make a %dx%d canvas: %s\n", width, height,
-                 renderer_ && !texture_
-                     ? SDL_GetError()
-                     : cairo_status_to_string(cairo_surface_status(canvas_.get())));
+    tell("cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " canvas: " +
+         (renderer_ && !texture_ ? SDL_GetError()
+                                 : cairo_status_to_string(cairo_surface_status(canvas_.get()))));
     texture_.reset();
     canvas_.reset();
     canvasWidth_ = canvasHeight_ = 0;

@@ -12,8 +12,11 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/display/geometry.h"
 
@@ -53,19 +56,22 @@ class Window {
  public:
   enum class Path { kTexture, kSurface };
 
-  // Null with `error` set when no window can be made. Writes one line on standard error
-  // when it has to present through the window surface.
+  // Null with `error` set when no window can be made. Tells one line when it has to present
+  // through the window surface.
   static std::unique_ptr<Window> open(std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   Path path() const { return path_; }
+  // Where the window tells what it could not do, one line a call: the stage's error sink.
+  // The first lines told before there is a sink wait for it.
+  void setErrorSink(std::function<void(std::string_view)> sink);
 
-  // Full screen at the desktop's mode; false, with one line on standard error, when the
-  // display refuses (the window stays as it was).
+  // Full screen at the desktop's mode; false, with one line told, when the display refuses
+  // (the window stays as it was).
   bool setFullScreen();
-  // Back to a window; false, with one line on standard error, when refused.
+  // Back to a window; false, with one line told, when refused.
   bool setWindowed();
 
   // Stage coordinates of a point in window coordinates (mouse events).
@@ -93,6 +99,7 @@ class Window {
   };
 
   Window() = default;
+  void tell(std::string line);
   // The hardware renderer, or none (with the reason) when there is only a software one.
   static SDL_Renderer* hardwareRenderer(SDL_Window* window, std::string* why);
   bool pixelSize(int* width, int* height) const;
@@ -111,6 +118,8 @@ class Window {
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
   SDL_Surface* surface_ = nullptr;  // the window's, while it holds the canvas's last frame
+  std::function<void(std::string_view)> errorSink_;
+  std::vector<std::string> untold_;  // lines told before there was a sink
 };
 
 }  // namespace shici::sdl
