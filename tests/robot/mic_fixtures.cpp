@@ -1,10 +1,10 @@
 // Writes the sounds the robot's microphone scripts give as a pupil's voice, made with the
 // same synthesizer as the lessons but at a child's pitch, so that no script depends on a
 // file kept in the tree:
-//   right.wav    lesson 3's first body row with every tone right
-//   wrong.wav    the same with the tone of its third syllable changed (yù said as yú)
+//   right.wav    lesson 3's second body row with every tone right
+//   wrong.wav    the same with the tone of its fifth syllable changed (sài said as sǎi)
 //   fast.wav     the row said at twice the speed
-//   late.wav     two and a half seconds of silence, then the row: the take ends mid-row
+//   late.wav     three and a half seconds of silence, then the row: the take ends mid-row
 //   cough.wav    a short burst of noise, as a cough
 //   silence.wav  a moment of silence (a take after it hears silence too)
 #include <sndfile.h>
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
   child.pitch = 85;
   child.range = 60;
   child.variant = "f3";
-  const std::vector<std::string> right = {"dan1", "che1", "yu4",  "wen4", "bian1", ",",
-                                          "shu3", "guo2", "guo4", "ju1",  "yan2"};
+  const std::vector<std::string> right = {"zheng1", "peng2", "chu1", "han4", "sai4", ",",
+                                          "gui1",   "yan4",  "ru4",  "hu2",  "tian1"};
   std::vector<std::string> wrong = right;
-  wrong[2] = "yu2";
+  wrong[4] = "sai3";
   Voice fast = child;
   fast.rate = child.rate * 2;
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   ok &= write(out + "/right.wav", speaker.speak(right, child).samples, rate);
   ok &= write(out + "/wrong.wav", speaker.speak(wrong, child).samples, rate);
   ok &= write(out + "/fast.wav", speaker.speak(right, fast).samples, rate);
-  std::vector<float> late(static_cast<std::size_t>(rate * 2.5), 0.0f);
+  std::vector<float> late(static_cast<std::size_t>(rate * 3.5), 0.0f);
   const auto row = speaker.speak(right, child).samples;
   late.insert(late.end(), row.begin(), row.end());
   ok &= write(out + "/late.wav", late, rate);

@@ -1,4 +1,4 @@
-# Reading after the model on lesson 3's first body row (segment 3), with the microphone fed
+# Reading after the model on lesson 3's second body row (segment 4), with the microphone fed
 # the robot's voices in turn: a right reading, one with a tone changed, silence, a cough,
 # a reading that starts so late that the take ends in the middle of it, and one said twice
 # as fast. Each round: the model's segment plays, the take runs for the segment and 1.5 s
@@ -21,7 +21,7 @@ click zhengdu/_luyin
 field zhengdu mic
 frame zhengdu/_luyinOn
 # The right reading.
-click zhengdu/reading/a3
+click zhengdu/reading/a4
 field zhengdu round
 field zhengdu/reading isgendu
 sounds
@@ -42,8 +42,8 @@ field zhengdu verdict
 field zhengdu marked
 frame zhengdu/msgSlow
 frame zhengdu/msgSilent
-# The same line, the tone of its third syllable changed.
-click zhengdu/reading/a3
+# The same line, the tone of its fifth syllable changed.
+click zhengdu/reading/a4
 field zhengdu round
 field zhengdu marked
 wait 5200
@@ -53,23 +53,23 @@ field zhengdu round
 field zhengdu verdict
 field zhengdu marked
 # Silence.
-click zhengdu/reading/a3
+click zhengdu/reading/a4
 wait 18700
 field zhengdu verdict
 frame zhengdu/msgSilent
 # A cough.
-click zhengdu/reading/a3
+click zhengdu/reading/a4
 wait 18700
 field zhengdu verdict
 frame zhengdu/msgSlow
 frame zhengdu/msgSilent
 # Cut off: the pupil starts late.
-click zhengdu/reading/a3
+click zhengdu/reading/a4
 wait 18700
 field zhengdu verdict
 frame zhengdu/msgSlow
 # Twice as fast.
-click zhengdu/reading/a3
+click zhengdu/reading/a4
 wait 18700
 field zhengdu verdict
 frame zhengdu/msgSlow
@@ -78,7 +78,7 @@ click zhengdu/_luyin
 field zhengdu mic
 field zhengdu round
 frame zhengdu/msgSlow
-click zhengdu/reading/a4
+click zhengdu/reading/a3
 wait 6000
 field zhengdu round
 sounds

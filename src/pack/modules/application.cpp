@@ -16,6 +16,7 @@
 
 #include "pack/audio/proof_listing.h"
 #include "pack/audio/recordings.h"
+#include "pack/audio/speech_process.h"
 #include "pack/modules/lesson_modules.h"
 #include "pack/modules/poem_page.h"
 #include "pack/source/content_check.h"
@@ -149,6 +150,8 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
     if (options.note) options.note(line);
   };
 
+  // First, while this process has one thread: the helper that speaks each lesson.
+  SpeechProcess speech(lessons);
   const auto pinyinFont = readFile(kPinyinFontPath);
   const auto characterFont = readFile(kCharacterFontPath);
   text::FontLibrary fonts;
@@ -167,11 +170,11 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   buildStart(outDir, art);
   buildMain(lessons, outDir, art);
 
-  // The speech is made on this thread, lesson by lesson in order: the speech engine carries a
-  // little state from one utterance to the next, so the same order is what gives the same
-  // bytes. Each lesson is drawn and written on a worker as soon as its speech is done; a
-  // lesson's sound is let go once its modules are written, and the speech waits while every
-  // worker has a lesson and one more is ready, so memory stays bounded however many lessons.
+  // The speech is asked for from this thread, lesson by lesson in order, each lesson spoken
+  // by an engine of its own (SpeechProcess). Each lesson is drawn and written on a worker as
+  // soon as its speech is done; a lesson's sound is let go once its modules are written, and
+  // the speech waits while every worker has a lesson and one more is ready, so memory stays
+  // bounded however many lessons.
   const int jobs = std::max(1, options.jobs);
   const std::size_t count = lessons.size();
   std::vector<std::unique_ptr<LessonAudio>> audio(count);
@@ -246,8 +249,6 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   std::vector<std::thread> workers;
   for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
 
-  Speaker speaker;
-  std::mutex speakerLock;
   for (std::size_t i = 0; i < count; ++i) {
     {
       std::unique_lock guard(lock);
@@ -259,7 +260,7 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
     const auto started = Clock::now();
     try {
       stopIfCancelled(options);
-      auto made = std::make_unique<LessonAudio>(makeLessonAudio(lesson, speaker, speakerLock));
+      auto made = std::make_unique<LessonAudio>(speech.speak(i));
       const Narration& n = made->narration;
       const auto problems =
           checkNarrationTiming(lesson, {n.pcm.durationMs(), n.voiceEndMs, n.movieFrames});
