@@ -9,8 +9,8 @@ namespace shici::pack {
 namespace {
 
 // A small lesson whose second read-aloud segment and narration are recorded: the plan takes
-// those files and synthesizes the rest, and lists everything said in lesson order, all
-// without speaking.
+// those files and synthesizes the rest, and lists everything said in lesson order with what
+// the engine is handed, all without speaking.
 TEST(AudioPlan, TakesEachRecordingInPlaceOfItsUtteranceAndListsEverythingInOrder) {
   Lesson l;
   l.number = 3;
@@ -54,7 +54,12 @@ TEST(AudioPlan, TakesEachRecordingInPlaceOfItsUtteranceAndListsEverythingInOrder
   EXPECT_EQ(plan.spoken[1].voices.size(), 3u);  // one a voice of the segments
   EXPECT_EQ(plan.spoken[1].voices[1], "朗诵 (read aloud): recorded audio/recite-a-2.wav");
   EXPECT_EQ(plan.spoken[3].voices, (std::vector<std::string>{"recorded audio/narration.wav"}));
-  for (const SpokenText& s : plan.spoken) EXPECT_TRUE(s.handed.empty()) << s.what;
+  // What the engine is handed, listed before anything is spoken: a row by the reading voice,
+  // cut at its pause; nothing for what is recorded.
+  EXPECT_EQ(plan.spoken[2].handed,
+            (std::vector<std::string>{"chun1 mian2 bu4 jue2 xiao3", "chu4 chu4 wen2 ti2 niao3"}));
+  EXPECT_TRUE(plan.spoken[3].handed.empty());
+  EXPECT_EQ(plan.spoken[6].handed, (std::vector<std::string>{"hua1 luo4 zhi1 duo1 shao3"}));
 }
 
 }  // namespace

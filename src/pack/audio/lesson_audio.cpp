@@ -225,17 +225,8 @@ class Renderer {
       if (syllables) *syllables = syllablesByLoudness(rec, saidTones(t.tokens));
       return rec;
     }
-    std::vector<std::string> handed;
-    Pcm pcm;
-    {
-      std::lock_guard guard(lock_);
-      pcm = speaker_.speak(t.tokens, t.voice, &handed, syllables);
-    }
-    // The three voices of the segments are handed the same syllables; the listing shows
-    // them once.
-    std::vector<std::string>& listed = plan_.spoken[t.listed].handed;
-    if (listed.empty()) listed = std::move(handed);
-    return pcm;
+    std::lock_guard guard(lock_);
+    return speaker_.speak(t.tokens, t.voice, nullptr, syllables);
   }
 
   SegmentTimeline segments(const AudioPlan::Segments& family) {
@@ -381,6 +372,20 @@ AudioPlan planLessonAudio(const Lesson& lesson) {
       planProse(lesson, "rendering", "appreciation-2", lesson.texts.rendering, 0, 0, plan.spoken);
   plan.appreciation = planProse(lesson, "appreciation", "appreciation-3", lesson.texts.appreciation,
                                 0, 0, plan.spoken);
+
+  // What each text is handed, from the first voice that speaks it in the order of rendering:
+  // the three voices of the segments are handed the same syllables, and the listing shows
+  // them once.
+  auto list = [&](const Take& t) {
+    std::vector<std::string>& listed = plan.spoken[t.listed].handed;
+    if (t.recording.empty() && listed.empty()) listed = Speaker::handed(t.tokens, t.voice);
+  };
+  for (const AudioPlan::Segments* family : {&plan.reading, &plan.reciteA, &plan.reciteB})
+    for (const Take& t : family->takes) list(t);
+  for (const Take& t : plan.narration.sentences) list(t);
+  list(plan.poem);
+  for (const Take& t : plan.rendering.sentences) list(t);
+  for (const Take& t : plan.appreciation.sentences) list(t);
   return plan;
 }
 

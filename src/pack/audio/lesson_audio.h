@@ -89,8 +89,8 @@ struct Take {
 };
 
 // A lesson's audio planned before any of it is rendered: every utterance in the order it is
-// rendered, and the listing of everything said (the voices named; what each synthesized
-// take is handed is filled in as it is rendered).
+// rendered, and the listing of everything said (the voices named, and what the engine is
+// handed for each synthesized text), whole before anything is spoken.
 struct AudioPlan {
   struct Segments {  // a reading's segments: title, author line, each body row
     std::vector<Take> takes;

@@ -123,6 +123,13 @@ std::string Voice::describe() const {
   return text;
 }
 
+std::string Speaker::dataFolder() {
+  espeak_ng_InitializePath(nullptr);
+  const char* path = nullptr;
+  espeak_Info(&path);
+  return path ? path : "";
+}
+
 double Speaker::pauseMs(const std::string& token) {
   switch (pauseOf(token)) {
     case Pause::kSentence: return kStopPauseMs;
@@ -253,7 +260,7 @@ std::vector<float> Speaker::spokenAlone(const std::string& syllable) {
 // note does. Said alone at the engine's slowest rate a syllable is already drawn out; the
 // others are brought to three quarters of that, so that the held ones stand out.
 Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
-                   std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables) {
+                   std::vector<SyllableSpan>* syllables) {
   constexpr double kBetweenMs = 70, kKeptStart = 0.3, kOthers = 0.75;
   struct Syllable {
     std::vector<float> wave;
@@ -270,7 +277,6 @@ Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
       }
       continue;
     }
-    if (handed) handed->push_back(token);
     line.push_back({spokenAlone(token), toneOf(token), false, 0});
   }
   if (!line.empty()) line.back().held = true;
@@ -313,36 +319,67 @@ Pcm Speaker::chant(const std::vector<std::string>& tokens, const Voice& voice,
   return out;
 }
 
-Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
-                   std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables) {
-  std::vector<std::string> normalised;
-  for (const std::string& token : tokens) {
-    normalised.push_back(pauseMs(token) > 0 ? token : normaliseSyllable(token));
-  }
-  select(voice);
-  if (voice.hold > 0) return chant(normalised, voice, handed, syllables);
-  Pcm out;
-  out.rate = rate_;
+namespace {
+
+std::vector<std::string> normalised(const std::vector<std::string>& tokens) {
+  std::vector<std::string> out;
+  for (const std::string& token : tokens)
+    out.push_back(Speaker::pauseMs(token) > 0 ? token : normaliseSyllable(token));
+  return out;
+}
+
+// Speech (not a chant) as the engine is handed it: the syllables between two pauses as one
+// utterance, each followed by its pause (the longest of those next to each other); the first
+// utterance is empty when the tokens open with a pause.
+struct Stretch {
   std::string utterance;
-  double pause = 0;
-  auto flush = [&] {
-    if (!utterance.empty()) {
-      if (handed) handed->push_back(utterance);
-      appendSpoken(utterance, out, syllables);
-    }
-    utterance.clear();
-    appendSilence(pause, out);
-    pause = 0;
-  };
+  double pauseMs = 0;
+};
+std::vector<Stretch> stretches(const std::vector<std::string>& normalised) {
+  std::vector<Stretch> out(1);
   for (const std::string& token : normalised) {
-    if (const double ms = pauseMs(token); ms > 0) {
-      pause = std::max(pause, ms);
+    if (const double ms = Speaker::pauseMs(token); ms > 0) {
+      out.back().pauseMs = std::max(out.back().pauseMs, ms);
       continue;
     }
-    if (pause > 0) flush();
-    utterance += utterance.empty() ? token : " " + token;
+    if (out.back().pauseMs > 0) out.emplace_back();
+    std::string& u = out.back().utterance;
+    u += u.empty() ? token : " " + token;
   }
-  flush();
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Speaker::handed(const std::vector<std::string>& tokens,
+                                         const Voice& voice) {
+  const std::vector<std::string> said = normalised(tokens);
+  std::vector<std::string> out;
+  if (voice.hold > 0) {
+    for (const std::string& token : said)
+      if (pauseMs(token) == 0) out.push_back(token);
+    return out;
+  }
+  for (const Stretch& s : stretches(said))
+    if (!s.utterance.empty()) out.push_back(s.utterance);
+  return out;
+}
+
+Pcm Speaker::speak(const std::vector<std::string>& tokens, const Voice& voice,
+                   std::vector<std::string>* handedOut, std::vector<SyllableSpan>* syllables) {
+  const std::vector<std::string> said = normalised(tokens);
+  select(voice);
+  if (handedOut) {
+    const std::vector<std::string> h = handed(tokens, voice);
+    handedOut->insert(handedOut->end(), h.begin(), h.end());
+  }
+  if (voice.hold > 0) return chant(said, voice, syllables);
+  Pcm out;
+  out.rate = rate_;
+  for (const Stretch& s : stretches(said)) {
+    if (!s.utterance.empty()) appendSpoken(s.utterance, out, syllables);
+    appendSilence(s.pauseMs, out);
+  }
   return out;
 }
 

@@ -69,6 +69,15 @@ class Speaker {
             std::vector<std::string>* handed = nullptr,
             std::vector<SyllableSpan>* syllables = nullptr);
 
+  // The utterances `speak` hands the engine for these tokens, in order, without speaking: the
+  // syllables between two pauses as one utterance, or for a chanting voice each syllable
+  // alone. Throws std::invalid_argument naming the first malformed syllable.
+  static std::vector<std::string> handed(const std::vector<std::string>& tokens,
+                                         const Voice& voice);
+
+  // The folder of the engine's voices, phonemes and dictionaries, without starting it.
+  static std::string dataFolder();
+
   int sampleRate() const { return rate_; }
 
  private:
@@ -78,7 +87,7 @@ class Speaker {
                     std::vector<SyllableSpan>* syllables = nullptr);
   std::vector<float> spokenAlone(const std::string& syllable);
   Pcm chant(const std::vector<std::string>& tokens, const Voice& voice,
-            std::vector<std::string>* handed, std::vector<SyllableSpan>* syllables);
+            std::vector<SyllableSpan>* syllables);
   void appendSilence(double ms, Pcm& out) const;
 
   int rate_ = 0;
