@@ -7,7 +7,9 @@ include(GNUInstallDirs)
 
 install(TARGETS shici RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT player)
 # The trailing slash copies the folder's contents, whatever the packed folder is called.
-install(DIRECTORY ${SHICI_APP}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/app COMPONENT player)
+# The pack's manifest (what it packed from which inputs) is for the next pack, not the player.
+install(DIRECTORY ${SHICI_APP}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/shici/app COMPONENT player
+        PATTERN ".pack-manifest*" EXCLUDE)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/shici.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT player)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/shici.svg

@@ -94,6 +94,33 @@ class ProgressBar {
   int speech_ = 0, drawn_lessons_ = 0, total_ = 0, notes_ = 0;
 };
 
+// Lesson numbers as runs: "3", "1–2, 4–16".
+std::string runs(const std::vector<int>& numbers) {
+  std::string out;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    out += (out.empty() ? "" : ", ") + std::to_string(numbers[i]);
+    if (j > i) out += "–" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// What a pack into a folder packed before did: "lesson 3" or "lessons 1–2, 4–16", with the
+// shell's two modules when they belong there; "nothing" when there is nothing.
+std::string parts(const std::vector<int>& lessons, bool shell) {
+  std::string out;
+  if (!lessons.empty()) out = (lessons.size() == 1 ? "lesson " : "lessons ") + runs(lessons);
+  if (shell) out += (out.empty() ? "" : ", ") + std::string("start.screen and main.screen");
+  return out.empty() ? "nothing" : out;
+}
+
+std::string kept(const shici::pack::PackReport& r) {
+  if (r.kept.empty() && !r.shellKept) return " (nothing kept from an earlier pack)";
+  return "; kept " + parts(r.kept, r.shellKept) + " as they were";
+}
+
 constexpr char kUsage[] =
     "usage: shici-pack --copy-sources NEW_FOLDER [--content FROM]\n"
     "       shici-pack --edition EDITION_FOLDER [--content SOURCES] [--verbose]\n"
@@ -248,8 +275,10 @@ int main(int argc, char** argv) {
           notes.c_str(), command.target.c_str(), command.target.c_str());
     else
       std::printf(
+          "shici-pack: repacked %s%s\n"
           "shici-pack: packed into %s%s; everything the lessons say is listed in "
           "%s/speech-listing.txt\n",
+          parts(report.repacked, !report.shellKept).c_str(), kept(report).c_str(),
           command.target.c_str(), notes.c_str(), command.target.c_str());
   } catch (const std::exception& e) {
     bar.wipe();

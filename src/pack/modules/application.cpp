@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,12 @@
 #include "pack/audio/recordings.h"
 #include "pack/audio/speech_process.h"
 #include "pack/modules/lesson_modules.h"
+#include "pack/modules/pack_inputs.h"
+#include "pack/modules/pack_manifest.h"
 #include "pack/modules/poem_page.h"
 #include "pack/source/content_check.h"
 #include "runtime/text/font_library.h"
+#include "screens/registry.h"
 #include "screens/shell/activities.h"
 
 namespace shici::pack {
@@ -137,6 +141,42 @@ std::vector<Lesson> readLessons(const std::string& contentDir, int required) {
   return lessons;
 }
 
+namespace {
+
+std::string lessonPart(int number) {
+  return "lesson " + std::to_string(number);
+}
+
+std::string lessonFolder(int number) {
+  return "Menu/lession" + std::to_string(number);
+}
+
+// A lesson's module files, as paths within the application folder.
+std::vector<std::string> lessonFiles(int number) {
+  std::vector<std::string> files;
+  for (std::string_view name : screens::kLessonModules)
+    files.push_back(lessonFolder(number) + "/" + std::string(name) +
+                    std::string(screens::kModuleExtension));
+  return files;
+}
+
+const std::vector<std::string> kShellFiles = {"start.screen", "main.screen"};
+
+// The modules of lessons a pack into this folder wrote before and that are no lessons now
+// (the sources lost their last lessons): removed, as a pack into a new folder would not have
+// them. Only the files a lesson's modules are named by, never what else the folder holds.
+void removeLessonsBeyond(const fs::path& app, const Manifest& old, int count) {
+  for (const auto& [name, part] : old.parts()) {
+    int number = 0;
+    if (std::sscanf(name.c_str(), "lesson %d", &number) != 1 || number <= count) continue;
+    std::error_code ec;
+    for (const std::string& file : lessonFiles(number)) fs::remove(app / file, ec);
+    fs::remove(app / lessonFolder(number), ec);  // only when nothing else is left in it
+  }
+}
+
+}  // namespace
+
 PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& outDir,
                        const PackOptions& options) {
   using Clock = std::chrono::steady_clock;
@@ -165,10 +205,49 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   for (const Lesson& lesson : lessons)
     for (const std::string& n : lesson.notes) note(n);
 
+  // What a pack into this folder wrote before, and from what: a part whose inputs are the
+  // same and whose files are as written is kept. A verbose pack keeps nothing, so that it
+  // says what it says of every lesson.
+  const fs::path app(outDir);
+  const Manifest old = options.verbose ? Manifest() : Manifest::read(app);
+  Manifest manifest;
+  const std::string shared = sharedInputs(options.words);
+  PackReport summary;
+
   Fonts art(FontFiles::debian(), WordFinder(options.words));
   fs::create_directories(outDir);
-  buildStart(outDir, art);
-  buildMain(lessons, outDir, art);
+  std::vector<LessonCard> cards;
+  for (const Lesson& lesson : lessons) cards.push_back(cardOf(lesson));
+  const std::string shellDigest = shellInputs(cards, shared);
+  if (const PackedPart* kept = old.kept(app, "shell", shellDigest, kShellFiles)) {
+    manifest.keep("shell", *kept);
+    summary.shellKept = true;
+  } else {
+    buildStart(outDir, art);
+    buildMain(cards, outDir, art);
+    manifest.written(app, "shell", shellDigest, kShellFiles, {});
+  }
+
+  const std::size_t count = lessons.size();
+  std::vector<std::string> lessonDigests(count);
+  std::vector<std::size_t> todo;  // the lessons packed again, in order
+  std::vector<std::vector<SpokenText>> spoken(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Lesson& lesson = lessons[i];
+    lessonDigests[i] = lessonInputs(lesson, shared);
+    const std::string part = lessonPart(lesson.number);
+    if (const PackedPart* kept =
+            old.kept(app, part, lessonDigests[i], lessonFiles(lesson.number))) {
+      manifest.keep(part, *kept);
+      for (const std::string& n : kept->notes) note(n);
+      // The listing of what it says, planned again: planning speaks nothing.
+      spoken[i] = planLessonAudio(lesson).spoken;
+      summary.kept.push_back(lesson.number);
+    } else {
+      todo.push_back(i);
+      summary.repacked.push_back(lesson.number);
+    }
+  }
 
   // The speech is asked for from this thread, lesson by lesson in order, each lesson spoken
   // by an engine of its own (SpeechProcess). Each lesson is drawn and written on a worker as
@@ -176,9 +255,9 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   // the speech waits while every worker has a lesson and one more is ready, so memory stays
   // bounded however many lessons.
   const int jobs = std::max(1, options.jobs);
-  const std::size_t count = lessons.size();
+  const int total = static_cast<int>(todo.size());
   std::vector<std::unique_ptr<LessonAudio>> audio(count);
-  std::vector<std::vector<SpokenText>> spoken(count);
+  std::vector<std::vector<std::string>> audioNotes(count);
   std::vector<double> speechSeconds(count);
   std::mutex lock;
   std::condition_variable changed;
@@ -220,8 +299,7 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
         in.pinyinFont = &pinyinFont;
         in.characterFont = &characterFont;
         in.verbose = options.verbose;
-        in.folder =
-            (fs::path(outDir) / "Menu" / ("lession" + std::to_string(lesson.number))).string();
+        in.folder = (app / lessonFolder(lesson.number)).string();
         fs::create_directories(in.folder);
         buildCaidan(in);
         buildZhengdu(in);
@@ -238,8 +316,8 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
           --held;
           changed.notify_all();
         }
-        report({PackStep::Kind::kLesson, lesson.number, lesson.title, n, static_cast<int>(count),
-                kModulesPerLesson, folderBytes(in.folder), speechSeconds[i] + seconds});
+        report({PackStep::Kind::kLesson, lesson.number, lesson.title, n, total, kModulesPerLesson,
+                folderBytes(in.folder), speechSeconds[i] + seconds});
       } catch (const std::exception& e) {
         fail(lesson, e.what());
         return;
@@ -247,9 +325,10 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
     }
   };
   std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+  for (int j = 0; j < jobs && j < total; ++j) workers.emplace_back(work);
 
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t k = 0; k < todo.size(); ++k) {
+    const std::size_t i = todo[k];
     {
       std::unique_lock guard(lock);
       changed.wait(guard,
@@ -266,6 +345,7 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
           checkNarrationTiming(lesson, {n.pcm.durationMs(), n.voiceEndMs, n.movieFrames});
       if (!problems.empty()) throw std::runtime_error(problems.front());
       for (const std::string& n : made->notes) note(n);
+      audioNotes[i] = made->notes;
       spoken[i] = made->spoken;
       audio[i] = std::move(made);
     } catch (const std::exception& e) {
@@ -273,8 +353,8 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
       break;
     }
     speechSeconds[i] = std::chrono::duration<double>(Clock::now() - started).count();
-    report({PackStep::Kind::kSpeech, lesson.number, lesson.title, static_cast<int>(i + 1),
-            static_cast<int>(count), 0, 0, speechSeconds[i]});
+    report({PackStep::Kind::kSpeech, lesson.number, lesson.title, static_cast<int>(k + 1), total, 0,
+            0, speechSeconds[i]});
     std::lock_guard guard(lock);
     ready.push_back(i);
     ++held;
@@ -289,11 +369,19 @@ PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& ou
   if (!failure.empty()) throw std::runtime_error(failure);
 
   // The teachers' proofreading listing of everything said.
-  writeProofListing(options.listing.empty() ? (fs::path(outDir) / "speech-listing.txt").string()
-                                            : options.listing,
-                    lessons, spoken);
+  writeProofListing(
+      options.listing.empty() ? (app / "speech-listing.txt").string() : options.listing, lessons,
+      spoken);
 
-  PackReport summary;
+  // What this pack leaves, for the next one: the last of what it writes, so that a pack
+  // stopped before it leaves the manifest of the one before, which keeps only files that
+  // are still as that pack wrote them.
+  for (std::size_t i : todo)
+    manifest.written(app, lessonPart(lessons[i].number), lessonDigests[i],
+                     lessonFiles(lessons[i].number), audioNotes[i]);
+  removeLessonsBeyond(app, old, static_cast<int>(count));
+  manifest.write(app);
+
   summary.lessons = static_cast<int>(count);
   summary.modules = 2 + kModulesPerLesson * summary.lessons;
   summary.bytes = folderBytes(outDir);

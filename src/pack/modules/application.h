@@ -54,6 +54,10 @@ struct PackReport {
   int lessons = 0;
   int modules = 0;
   std::uint64_t bytes = 0;
+  // A pack into a folder packed before keeps what its inputs would make again: the lessons
+  // packed again and those kept, by number, and whether start.screen and main.screen were.
+  std::vector<int> repacked, kept;
+  bool shellKept = false;
 };
 
 // Reads and checks every lesson of a source folder (CONTENT/lessons/NN/lesson.toml) without
@@ -67,7 +71,9 @@ std::vector<Lesson> readLessons(const std::string& contentDir, int required = 0)
 int packJobs();
 
 // Packs lessons already read; throws std::runtime_error with one line naming the lesson, its
-// file and what is wrong at the first lesson that cannot be packed.
+// file and what is wrong at the first lesson that cannot be packed. Into a folder packed
+// before, only the parts whose inputs changed are packed again (see pack_manifest.h): the
+// folder comes out byte for byte as a pack into a new folder would make it.
 PackReport packLessons(const std::vector<Lesson>& lessons, const std::string& outDir,
                        const PackOptions& options);
 

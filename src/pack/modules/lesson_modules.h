@@ -34,8 +34,17 @@ struct LessonInput {
 // The lesson's poem page as the page builder takes it.
 PoemPageSource poemPageOf(const Lesson& lesson);
 
+// What the main menu shows of a lesson, on its card: main.screen is made from the cards
+// alone, so that it is packed again exactly when one of them changes.
+struct LessonCard {
+  int number = 0;
+  std::string title;
+  std::string author;  // the author line: dynasty and poet
+};
+LessonCard cardOf(const Lesson& lesson);
+
 void buildStart(const std::string& outDir, const Fonts& fonts);
-void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts);
+void buildMain(const std::vector<LessonCard>& cards, const std::string& outDir, const Fonts& fonts);
 // The back control placed on `clip` as `_back` on frames [from, to].
 void placeBackControl(ModuleBuilder& m, const Fonts& fonts, ClipBuilder& clip, int from, int to);
 // The layout of a screen that shows the painting at full strength, as placed on its root:

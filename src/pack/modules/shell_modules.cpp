@@ -51,7 +51,12 @@ void buildStart(const std::string& outDir, const Fonts& fonts) {
   m.save((fs::path(outDir) / "start.screen").string());
 }
 
-void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, const Fonts& fonts) {
+LessonCard cardOf(const Lesson& lesson) {
+  return {lesson.number, lesson.title, authorLine(lesson)};
+}
+
+void buildMain(const std::vector<LessonCard>& cards, const std::string& outDir,
+               const Fonts& fonts) {
   ModuleBuilder m;
   auto bg = mainMenuBackground(fonts);
   m.bitmap("background", bg.get());
@@ -63,15 +68,14 @@ void buildMain(const std::vector<Lesson>& lessons, const std::string& outDir, co
   const int x0 = (kW - (4 * kCardW + 3 * kGap)) / 2;
   // The grid's foot stands on the stage's 60 px margin.
   const int y0 = kH - 60 - (4 * kCardH + 3 * kGap);
-  for (const Lesson& l : lessons) {
-    int i = l.number - 1;
-    std::string poet = authorLine(l);
-    auto up = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kUp);
-    auto over = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kOver);
-    auto down = lessonCard(fonts, l.number, l.title, poet, ButtonLook::kDown);
-    std::string name = "a" + std::to_string(l.number);
+  for (const LessonCard& c : cards) {
+    int i = c.number - 1;
+    auto up = lessonCard(fonts, c.number, c.title, c.author, ButtonLook::kUp);
+    auto over = lessonCard(fonts, c.number, c.title, c.author, ButtonLook::kOver);
+    auto down = lessonCard(fonts, c.number, c.title, c.author, ButtonLook::kDown);
+    std::string name = "a" + std::to_string(c.number);
     std::string id =
-        m.buttonClip("card" + std::to_string(l.number), up.get(), over.get(), down.get());
+        m.buttonClip("card" + std::to_string(c.number), up.get(), over.get(), down.get());
     root.put(id, x0 + (i % 4) * (kCardW + kGap), y0 + (i / 4) * (kCardH + kGap), 1, 1, name);
   }
   // 退出 stands at the top right, where no screen has its 返回: the second press of a double
