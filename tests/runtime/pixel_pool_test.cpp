@@ -4,8 +4,13 @@
 
 #include <cairo.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "runtime/display/pixel_pool.h"
 
@@ -48,7 +53,9 @@ TEST(PixelPool, LaterSurfacesAreMadeInTheMemoryOfThoseThatEnded) {
     EXPECT_EQ(cairo_image_surface_get_height(second), c.height);
     const bool small = bytesOf(second) < PixelPool::kSmallest;
     EXPECT_EQ(pool.kept(), small ? kept : 0u) << "taken for the new surface";
-    if (c.sameMemory) EXPECT_EQ(cairo_image_surface_get_data(second), memory);
+    if (c.sameMemory) {
+      EXPECT_EQ(cairo_image_surface_get_data(second), memory);
+    }
     // Every byte is there to be written.
     std::memset(cairo_image_surface_get_data(second), 0x11, bytesOf(second));
     cairo_surface_destroy(second);
@@ -72,16 +79,39 @@ TEST(PixelPool, KeepsNoMoreThanItsLimitAndTrimsOnRequest) {
   EXPECT_EQ(pool.kept(), 0u);
 }
 
+// Whether every page of [at, at + bytes) is mapped in this process: the pool's memory comes
+// from anonymous mappings, so memory it gave back to the system is no longer mapped.
+bool mapped(const void* at, std::size_t bytes) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  return mincore(const_cast<void*>(at), bytes, resident.data()) == 0;
+}
+
+// The pool's end frees what it kept but not what a surface still holds; that surface's
+// memory is freed when the surface ends, not kept for a pool that is gone.
 TEST(PixelPool, ASurfaceMayOutliveItsPool) {
   cairo_surface_t* s = nullptr;
+  unsigned char* endedMemory = nullptr;
+  std::size_t endedBytes = 0;
   {
     PixelPool pool(64 * kMiB);
     s = pool.make(CAIRO_FORMAT_ARGB32, 800, 600);
+    std::memset(cairo_image_surface_get_data(s), 0x22, bytesOf(s));
     cairo_surface_t* ended = pool.make(CAIRO_FORMAT_ARGB32, 800, 600);
+    endedMemory = cairo_image_surface_get_data(ended);
+    endedBytes = bytesOf(ended);
     cairo_surface_destroy(ended);
+    ASSERT_GE(pool.kept(), endedBytes);
+    ASSERT_TRUE(mapped(endedMemory, endedBytes));
   }
-  std::memset(cairo_image_surface_get_data(s), 0x22, bytesOf(s));
-  cairo_surface_destroy(s);  // its memory is freed, not kept for a pool that is gone
+  EXPECT_FALSE(mapped(endedMemory, endedBytes)) << "what the pool kept ends with it";
+  unsigned char* memory = cairo_image_surface_get_data(s);
+  const std::size_t bytes = bytesOf(s);
+  ASSERT_TRUE(mapped(memory, bytes)) << "a surface still shown keeps its memory";
+  EXPECT_EQ(std::count(memory, memory + bytes, 0x22), std::ptrdiff_t(bytes));
+  std::memset(memory, 0x33, bytes);
+  cairo_surface_destroy(s);
+  EXPECT_FALSE(mapped(memory, bytes)) << "freed, not kept for a pool that is gone";
 }
 
 TEST(PixelPool, ASizeCairoRefusesGivesAnErrorSurface) {
