@@ -12,13 +12,6 @@
 
 namespace shici {
 
-namespace {
-
-constexpr std::size_t kMaxPrefetched = 3;                  // modules read ahead at a time
-constexpr std::size_t kMaxPrefetchedBytes = 192ull << 20;  // decoded bytes they may hold
-
-}  // namespace
-
 // Threads that join the loader thread in decoding one module's assets. They exist only
 // while that module decodes, so an idle player keeps none.
 class Loader::Crew {
@@ -91,7 +84,7 @@ void Loader::prefetch(std::string path) {
     // newest hints are the likeliest to be wanted, and modules that were never opened do not
     // keep their slots for good.
     if (prefetched_.count(path)) return;
-    if (prefetched_.size() >= kMaxPrefetched) {
+    if (prefetched_.size() >= kReadAheadModules) {
       auto oldest = prefetched_.end();
       for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it)
         if (it->second.done &&
@@ -231,7 +224,7 @@ void Loader::serve(Result& r) {
     p.done = true;
     p.stamp = stamp;
     p.error = r.error;
-    if (!p.abandoned && r.data && heldBytes() + r.data->decodedBytes <= kMaxPrefetchedBytes)
+    if (!p.abandoned && r.data && heldBytes() + r.data->decodedBytes <= kReadAheadBytes)
       p.data = std::move(r.data);
     if (p.abandoned) prefetched_.erase(r.path);
     r.data.reset();

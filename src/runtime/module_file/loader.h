@@ -5,6 +5,7 @@
 // are collected on the main thread.
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,6 +30,11 @@ class Loader {
     std::unique_ptr<ModuleData> data;  // null on failure
     std::string error;
   };
+
+  // The read-ahead holds at most this many modules, of at most this many decoded bytes in
+  // all.
+  static constexpr std::size_t kReadAheadModules = 3;
+  static constexpr std::size_t kReadAheadBytes = std::size_t(192) << 20;
 
   Loader(std::string appFolder, const ClassRegistry& classes);
   ~Loader();
