@@ -17,6 +17,12 @@ namespace {
 using text::BlockDesc;
 using text::Layout;
 
+// Block sizes and stops are the page design's, given to a hundredth of a pixel.
+constexpr double kBlockTolerance = 0.01;
+// A syllable's ink centre may stand this far from its character's, as the page builder
+// allows.
+constexpr double kCentring = 0.5;
+
 bool isHan(char32_t c) {
   return c >= 0x4E00 && c <= 0x9FFF;
 }
@@ -63,7 +69,7 @@ class PoemPageTest : public ::testing::Test {
           EXPECT_TRUE(syllables[k].empty());
           continue;
         }
-        EXPECT_NEAR(syllables[k].centre().x, chars[k], 1.0)
+        EXPECT_NEAR(syllables[k].centre().x, chars[k], kCentring)
             << name << " pair " << p / 2 << " syllable " << k + 1;
       }
     }
@@ -105,13 +111,16 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
   expectSyllablesOverCharacters(page.author, "author");
   expectSyllablesOverCharacters(page.title, "title");
 
-  EXPECT_EQ(page.body.width, 962.25);
-  EXPECT_EQ(page.body.height, 589.75);
-  EXPECT_EQ(page.author.width, 438.1);
-  EXPECT_EQ(page.author.height, 116.05);
-  EXPECT_EQ(page.title.height, 158);
-  EXPECT_GE(page.title.width, 664.15);
-  EXPECT_LE(page.title.width, 1331.15);
+  // The page's blocks, to a hundredth of a pixel: the body's size for rows of seven, the
+  // author block's usual width (the name needs no more), the title's height and its range
+  // of widths.
+  EXPECT_NEAR(page.body.width, 962.25, kBlockTolerance);
+  EXPECT_NEAR(page.body.height, 589.75, kBlockTolerance);
+  EXPECT_NEAR(page.author.width, 438.1, kBlockTolerance);
+  EXPECT_NEAR(page.author.height, 116.05, kBlockTolerance);
+  EXPECT_NEAR(page.title.height, 158, kBlockTolerance);
+  EXPECT_GE(page.title.width, 664.15 - kBlockTolerance);
+  EXPECT_LE(page.title.width, 1331.15 + kBlockTolerance);
   EXPECT_FALSE(page.singleSyllable);
 
   const auto& row = page.body.paragraphs;
@@ -130,19 +139,19 @@ TEST_F(PoemPageTest, OrdinaryLesson) {
     EXPECT_NEAR(row[0].tabs[k].position, row[2].tabs[k].position, 4);
 
   const auto& author = page.author.paragraphs;
-  EXPECT_EQ(author[0].runs[0].tracking, -1.388889);
-  EXPECT_EQ(author[0].runs[0].lineHeight, 108.611111);
+  EXPECT_NEAR(author[0].runs[0].tracking, -1.388889, 1e-6);
+  EXPECT_NEAR(author[0].runs[0].lineHeight, 108.611111, 1e-6);
   EXPECT_EQ(author[1].runs[0].text.rfind("[唐]", 0), 0u);
   EXPECT_EQ(author[1].spaceAfter, 120);
   ASSERT_EQ(author[1].tabs.size(), 3u);
-  EXPECT_EQ(author[1].tabs[2].position, 263.0625);
+  EXPECT_NEAR(author[1].tabs[2].position, 263.0625, kBlockTolerance);
 
   ASSERT_EQ(page.geometry.rowLines.size(), 4u);
   for (std::size_t r = 1; r < 4; ++r)
     EXPECT_GT(page.geometry.rowLines[r].y, page.geometry.rowLines[r - 1].y + 100);
 }
 
-// Every real lesson: each syllable within a pixel of its character, nothing wraps, and no two
+// Every real lesson: each syllable within half a pixel of its character, nothing wraps, and no two
 // neighbouring syllables closer than the page's 11 px (8 px reads clearly from the back of a
 // classroom), with no syllable condensed below 80 % of its width.
 TEST_F(PoemPageTest, EverySixteenLessonsPage) {
@@ -191,9 +200,10 @@ TEST_F(PoemPageTest, SevenSegmentLesson) {
   expectSyllablesOverCharacters(page.body, "body");
   expectSyllablesOverCharacters(page.author, "author");
   expectSyllablesOverCharacters(page.title, "title");  // the dots carry no syllable
-  EXPECT_EQ(page.body.width, 1730.4);
-  EXPECT_EQ(page.body.height, 580.15);
-  EXPECT_EQ(page.author.height, 84);
+  // The body's size for rows of sixteen, and the lower author block.
+  EXPECT_NEAR(page.body.width, 1730.4, kBlockTolerance);
+  EXPECT_NEAR(page.body.height, 580.15, kBlockTolerance);
+  EXPECT_NEAR(page.author.height, 84, kBlockTolerance);
   ASSERT_EQ(page.body.paragraphs.size(), 10u);
   ASSERT_EQ(page.title.paragraphs.size(), 2u);
   ASSERT_EQ(page.author.paragraphs.size(), 2u);
@@ -229,7 +239,7 @@ TEST_F(PoemPageTest, SingleSyllableLesson) {
       break;
     }
   }
-  EXPECT_NEAR(page.singleSyllablePosition.x + ink.centre().x, firstChar, 1.0);
+  EXPECT_NEAR(page.singleSyllablePosition.x + ink.centre().x, firstChar, kCentring);
   EXPECT_NEAR(page.singleSyllablePosition.y + single.lines[0].baseline, body.lines[4].baseline,
               1e-6);
 }
