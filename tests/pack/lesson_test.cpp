@@ -51,10 +51,10 @@ TEST_F(ReadLesson, ReadsEveryField) {
   EXPECT_EQ(lesson.texts.rendering[0].spoken, "太阳落山了。") << "said as written";
   ASSERT_EQ(lesson.texts.appreciation.size(), 1u);
   EXPECT_EQ(lesson.texts.appreciation[0].pinyin, "shī rén dēng gāo wàng yuǎn");
-  ASSERT_EQ(lesson.rounds.size(), 2u);
+  ASSERT_EQ(lesson.rounds.size(), 5u);
   EXPECT_EQ(lesson.rounds[1].verse, "黄河入海流");
   EXPECT_EQ(lesson.rounds[1].blank, 2);
-  EXPECT_EQ(lesson.rounds[1].choices, (std::vector<std::string>{"河", "何", "和"}));
+  EXPECT_EQ(lesson.rounds[1].choices, (std::vector<std::string>{"何", "河", "和"}));
   EXPECT_EQ(lesson.rounds[1].also, (std::vector<std::string>{"合"}));
   EXPECT_TRUE(lesson.rounds[0].also.empty());
   EXPECT_EQ(fs::path(lesson.folder).filename(), "03");

@@ -4,9 +4,11 @@
 #   corrupt       lesson 4's lesson menu is cut short, lesson 5's reading screen is not a zip
 #   no-ruwen      lesson 1's narration movie is missing
 #   no-main       the main menu is missing
+#   game          lesson 9's game is the robot's own lesson's (written after this, by
+#                 tests/robot/game_fixture.cpp)
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUT})
-foreach(name no-caidan no-activities corrupt no-ruwen no-main)
+foreach(name no-caidan no-activities corrupt no-ruwen no-main game)
   file(MAKE_DIRECTORY ${OUT}/${name})
   file(COPY ${APP}/ DESTINATION ${OUT}/${name})
 endforeach()

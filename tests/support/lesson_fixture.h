@@ -2,7 +2,8 @@
 
 // A small lesson source written by the tests themselves, so that a correction of a shipping
 // lesson changes none of the reader's tests. It holds one of every kind of key a teacher
-// writes: rows, prose with a spoken form, rounds with a variant.
+// writes: rows, prose with a spoken form, rounds with a variant. Its rounds' right choices
+// stand first, second or third, as a teacher lists them.
 
 #include <filesystem>
 #include <fstream>
@@ -51,8 +52,23 @@ choices = ["山", "三", "衫"]
 [[rounds]]
 verse = "黄河入海流"
 blank = 2
-choices = ["河", "何", "和"]
+choices = ["何", "河", "和"]
 also = ["合"]
+
+[[rounds]]
+verse = "欲穷千里目"
+blank = 5
+choices = ["木", "沐", "目"]
+
+[[rounds]]
+verse = "更上一层楼"
+blank = 2
+choices = ["上", "尚", "伤"]
+
+[[rounds]]
+verse = "白日依山尽"
+blank = 5
+choices = ["进", "尽", "近"]
 )";
 
 // Writes `text` as DIR/FOLDER/lesson.toml and gives its path.
