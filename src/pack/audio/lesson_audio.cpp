@@ -398,8 +398,8 @@ LessonAudio renderLessonAudio(AudioPlan plan, Speaker& speaker, std::mutex& lock
   a.narration.pcm = render.prose(plan.narration, &a.narration.sentences);
   fitNarrationMovie(a.narration);
   a.appreciation[0] = render.poem(plan.poem);
-  a.appreciation[1] = render.prose(plan.rendering, nullptr);
-  a.appreciation[2] = render.prose(plan.appreciation, nullptr);
+  a.appreciation[1] = render.prose(plan.rendering, &a.appreciationSentences[1]);
+  a.appreciation[2] = render.prose(plan.appreciation, &a.appreciationSentences[2]);
   a.spoken = std::move(plan.spoken);
   return a;
 }

@@ -61,7 +61,10 @@ struct SpokenText {
 struct LessonAudio {
   SegmentTimeline reading, reciteA, reciteB;
   Narration narration;
-  Pcm appreciation[3];             // the poem read to music, the plain rendering, the appreciation
+  Pcm appreciation[3];  // the poem read to music, the plain rendering, the appreciation
+  // When each sentence of appreciation[k] is heard, for the pages of its text; none for the
+  // poem read to music.
+  std::vector<Narration::Sentence> appreciationSentences[3];
   std::vector<SpokenText> spoken;  // everything said, in lesson order
   std::vector<std::string> notes;  // what to tell the teacher of her recordings, one a line
 };
