@@ -65,6 +65,7 @@ TEST(AudioWire, GivesBackWhatWasEncodedAndRefusesDamage) {
   a.narration.movieFrames = 50;
   a.appreciation[2].channels = 2;
   a.appreciation[2].samples = {0.5f, 0.5f};
+  a.appreciationSentences[2] = {{"诗意", 0, 900}, {"赏析", 950, 400}};
   a.spoken = {{"title", "春望", "春望", {"reading: x"}, {"chun1 wang4"}, "chūn wàng"}};
   a.notes = {"a note"};
   const std::string bytes = encodeLessonAudio(a);
@@ -75,6 +76,7 @@ TEST(AudioWire, GivesBackWhatWasEncodedAndRefusesDamage) {
   EXPECT_EQ(back.reading.syllables[0][0].tone, 3);
   EXPECT_EQ(back.spoken[0].handed, std::vector<std::string>{"chun1 wang4"});
   EXPECT_EQ(back.appreciation[2].channels, 2);
+  EXPECT_EQ(back.appreciationSentences[2].at(1).startMs, 950);
 
   for (std::size_t cut : {std::size_t{0}, std::size_t{7}, bytes.size() / 2, bytes.size() - 1})
     EXPECT_FALSE(decodeLessonAudio(bytes.substr(0, cut), &back, &why)) << cut;

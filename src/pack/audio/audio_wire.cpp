@@ -37,6 +37,14 @@ class Writer {
       i64(s.tone);
     }
   }
+  void sentences(const std::vector<Narration::Sentence>& v) {
+    u64(v.size());
+    for (const Narration::Sentence& s : v) {
+      text(s.text);
+      f64(s.startMs);
+      f64(s.lengthMs);
+    }
+  }
   void timeline(const SegmentTimeline& t) {
     ints(t.labels);
     ints(t.cues);
@@ -92,6 +100,17 @@ class Reader {
     for (int& x : v) x = i32();
     return v;
   }
+  std::vector<Narration::Sentence> sentences() {
+    std::vector<Narration::Sentence> v;
+    for (std::uint64_t n = u64(); ok() && n > 0; --n) {
+      Narration::Sentence s;
+      s.text = text();
+      s.startMs = f64();
+      s.lengthMs = f64();
+      v.push_back(std::move(s));
+    }
+    return v;
+  }
   Pcm pcm() {
     Pcm p;
     p.rate = i32();
@@ -145,7 +164,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::uint64_t kMagic = 0x31616977'64756121ull;  // "!audwia1"
+constexpr std::uint64_t kMagic = 0x32616977'64756121ull;  // "!audwia2"
 
 }  // namespace
 
@@ -156,15 +175,11 @@ std::string encodeLessonAudio(const LessonAudio& a) {
   w.timeline(a.reciteA);
   w.timeline(a.reciteB);
   w.pcm(a.narration.pcm);
-  w.u64(a.narration.sentences.size());
-  for (const Narration::Sentence& s : a.narration.sentences) {
-    w.text(s.text);
-    w.f64(s.startMs);
-    w.f64(s.lengthMs);
-  }
+  w.sentences(a.narration.sentences);
   w.f64(a.narration.voiceEndMs);
   w.i64(a.narration.movieFrames);
   for (const Pcm& p : a.appreciation) w.pcm(p);
+  for (const auto& heard : a.appreciationSentences) w.sentences(heard);
   w.u64(a.spoken.size());
   for (const SpokenText& t : a.spoken) {
     w.text(t.what);
@@ -189,16 +204,11 @@ bool decodeLessonAudio(const std::string& bytes, LessonAudio* a, std::string* wh
   out.reciteA = r.timeline();
   out.reciteB = r.timeline();
   out.narration.pcm = r.pcm();
-  for (std::uint64_t n = r.u64(); r.ok() && n > 0; --n) {
-    Narration::Sentence s;
-    s.text = r.text();
-    s.startMs = r.f64();
-    s.lengthMs = r.f64();
-    out.narration.sentences.push_back(std::move(s));
-  }
+  out.narration.sentences = r.sentences();
   out.narration.voiceEndMs = r.f64();
   out.narration.movieFrames = r.i32();
   for (Pcm& p : out.appreciation) p = r.pcm();
+  for (auto& heard : out.appreciationSentences) heard = r.sentences();
   for (std::uint64_t n = r.u64(); r.ok() && n > 0; --n) {
     SpokenText t;
     t.what = r.text();
