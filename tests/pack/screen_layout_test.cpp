@@ -68,6 +68,14 @@ LessonAudio silentAudio(const Lesson& l) {
     at += 400;
   }
   for (Pcm& p : a.appreciation) p = silence;
+  const std::vector<Sentence>* prose[] = {nullptr, &l.texts.rendering, &l.texts.appreciation};
+  for (int k = 1; k < 3; ++k) {
+    at = 0;
+    for (const Sentence& s : *prose[k]) {
+      a.appreciationSentences[k].push_back({s.text, at, 300});
+      at += 400;
+    }
+  }
   return a;
 }
 

@@ -1,6 +1,7 @@
 # Lesson 7's appreciation shows what is being heard: the poem before any choice and for the
 # poem read to music, the plain rendering for 诗意, the appreciation for 赏析, each with its
-# button selected (the panel's frames 1 to 4). Pause and Start leave the look as it is.
+# button selected (the panel's frames 1 to 4, the appreciation's first page on frame 4).
+# Pause and Start leave the look as it is.
 wait 2000
 click main/a7
 wait 6000

@@ -197,8 +197,23 @@ const Case kCases[] = {
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_Start"); }, "'_Start'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { unplace(root(m), "_paused"); }, "'_paused'"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { m.sounds.erase("s2"); }, "'s2'"},
-    {"xinshang", Target::kRoot, [](ModuleData& m) { placed(m, "panel").clip.frames = 3; },
+    // Lesson 1's texts take 1, 3 and 4 pages: frame 1, then 8 pages.
+    {"xinshang", Target::kRoot, [](ModuleData& m) { placed(m, "panel").clip.frames = 8; },
+     "'panel' needs frames 1 to 9"},
+    {"xinshang", Target::kRoot,
+     [](ModuleData& m) {
+       root(m).params.erase("pages");
+       placed(m, "panel").clip.frames = 3;
+     },
      "'panel' needs frames 1 to 4"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).params["pages"].erase(2); },
+     "'pages' must hold three lists"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).params["pages"][1][0] = 500; },
+     "recording 2's page starts must rise strictly from 0 ms"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).params["pages"][2][2] = 100; },
+     "recording 3's page starts must rise strictly"},
+    {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).params["pages"][0] = json::array(); },
+     "recording 1 needs from 1 to 1000 page starts"},
     {"xinshang", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},
     // the fifth activity
     {"huodong2", Target::kRoot, [](ModuleData& m) { root(m).frames = 2; }, "exactly one frame"},

@@ -1,12 +1,13 @@
 // Text read from the back of a classroom: every line of the recitation's list and caption,
-// the introduction's spoken sentences, the appreciation's notes and the game's counter
-// stands at least 36 px of ink tall on the stage. Measured on the packed bitmaps, by the
-// rows that hold ink, as one would measure a screenshot.
+// the introduction's spoken sentences, the appreciation's notes and the pages of its texts,
+// and the game's counter stands at least 36 px of ink tall on the stage. Measured on the packed
+// bitmaps, by the rows that hold ink, as one would measure a screenshot.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,16 @@ std::vector<int> inkLines(cairo_surface_t* s) {
 struct Texts {
   const char* screen;  // the module file in a lesson's folder
   const char* what;
-  const char* prefix;  // its bitmaps: prefix1 suffix, prefix2 suffix, ...
+  const char* prefix;  // its bitmaps: the prefix, a number, anything, the suffix
   const char* suffix;
   bool lastLine;  // only the bitmap's last line of text is one of these
 };
+
+bool named(const std::string& name, const Texts& t) {
+  const std::string prefix = t.prefix, suffix = t.suffix;
+  return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
+         std::isdigit(static_cast<unsigned char>(name[prefix.size()])) && name.ends_with(suffix);
+}
 
 TEST(InkHeight, ListsNotesAndCaptionsStandThirtySixPixelsTall) {
   if (!testing::packedAppExists()) GTEST_SKIP() << "no packed application folder";
@@ -70,6 +77,8 @@ TEST(InkHeight, ListsNotesAndCaptionsStandThirtySixPixelsTall) {
       {"yinsong.screen", "recitation caption", "caption", "", false},
       {"ruwen.screen", "introduction caption", "sentence", "", false},
       {"xinshang.screen", "appreciation note", "note", "", false},
+      // Each page of 诗意 and 赏析 on the scroll, its heading and every line.
+      {"xinshang.screen", "appreciation text", "text", "", false},
       {"huodong2.screen", "game counter", "counter", "", false},
       // Under the verse put right: the note naming another edition's reading, where it has one.
       {"huodong2.screen", "game verse note", "q", "-wrong", true},
@@ -81,18 +90,16 @@ TEST(InkHeight, ListsNotesAndCaptionsStandThirtySixPixelsTall) {
       auto data = readModuleFile(folder + "/" + t.screen, classes, &error);
       ASSERT_TRUE(data) << folder << "/" << t.screen << ": " << error;
       int found = 0;
-      for (int k = 1;; ++k) {
-        const std::string name = t.prefix + std::to_string(k) + t.suffix;
-        auto it = data->bitmaps.find(name);
-        if (it == data->bitmaps.end()) break;
+      for (const auto& [name, image] : data->bitmaps) {
+        if (!named(name, t)) continue;
         ++found;
-        cairo_surface_t* pixels = it->second->surface();
+        cairo_surface_t* pixels = image->surface();
         ASSERT_TRUE(pixels) << name;
         std::vector<int> lines = inkLines(pixels);
-        EXPECT_FALSE(lines.empty()) << "lesson " << lesson << " " << t.what << " " << k;
+        EXPECT_FALSE(lines.empty()) << "lesson " << lesson << " " << t.what << " " << name;
         if (t.lastLine && !lines.empty()) lines.erase(lines.begin(), lines.end() - 1);
         for (int height : lines)
-          EXPECT_GE(height, kLeast) << "lesson " << lesson << " " << t.what << " " << k;
+          EXPECT_GE(height, kLeast) << "lesson " << lesson << " " << t.what << " " << name;
       }
       EXPECT_GT(found, 0) << "lesson " << lesson << ": no " << t.what << " in " << t.screen;
     }

@@ -10,6 +10,7 @@
 #include "pack/modules/lesson_modules.h"
 #include "pack/modules/module_builder.h"
 #include "pack/modules/screen_art.h"
+#include "pack/modules/scroll_pages.h"
 #include "runtime/module_file/stage_format.h"
 
 namespace shici::pack {
@@ -144,14 +145,15 @@ Surface mountedScroll() {
 constexpr double kTextLeft = kScrollInset + 36, kTextWidth = kScrollWidth - 2 * kTextLeft;
 constexpr double kTextTop = kScrollInset + 30, kTextHeight = kScrollHeight - 2 * kTextTop;
 
-// The poem on the scroll: title, author line and rows, centred in the paper.
+// The poem on the scroll: title, author line and rows, centred in the paper; drawn clear, to
+// lie over the mounting.
 Surface poemShown(const Fonts& fonts, const Lesson& l) {
   const double titleSize = 60, authorSize = 36;
   double rowSize = 50;
   for (const Row& r : l.rows) rowSize = std::min(rowSize, kTextWidth / textWidth(fonts, r.text, 1));
   const double rowPitch = std::min(rowSize * 1.7, (kTextHeight - titleSize * 2.2) / l.rows.size());
   const double height = titleSize * 1.3 + authorSize * 1.7 + l.rows.size() * rowPitch;
-  Surface s = mountedScroll();
+  Surface s(kScrollWidth, kScrollHeight);
   cairo_t* cr = cairo_create(s.get());
   const double centre = kScrollWidth / 2.0;
   double y = kTextTop + (kTextHeight - height) / 2 + titleSize;
@@ -169,27 +171,57 @@ Surface poemShown(const Fonts& fonts, const Lesson& l) {
   return s;
 }
 
-// Prose on the scroll under its heading, set as large as the paper holds, broken by the rules
-// of Chinese line breaking.
-Surface proseShown(const Fonts& fonts, const std::string& heading, const std::string& text) {
-  const double headingSize = 46;
-  double size = 36;
-  std::vector<std::string> lines;
-  for (;; size -= 1) {
-    lines = wrapText(fonts, text, size, kTextWidth);
-    if (headingSize * 1.8 + lines.size() * size * 1.55 <= kTextHeight || size <= 24) break;
-  }
-  Surface s = mountedScroll();
+// Prose on the scroll at one size, read from the back of the room as the notes under the
+// buttons are (42 px, 38 px of ink), under its heading; what the paper cannot hold goes on
+// further pages, which the screen turns as the recording comes to them.
+constexpr double kHeadingSize = 46, kProseSize = 42, kProsePitch = kProseSize * 1.55;
+constexpr double kHeadingPitch = kHeadingSize * 1.8;
+constexpr PageMeasure kScrollPage{kProseSize, kTextWidth,
+                                  static_cast<int>((kTextHeight - kHeadingPitch) / kProsePitch)};
+
+// One page, drawn clear; `lines` is the most that any page of its text holds, so that the
+// heading stands in one place on all of them.
+Surface pageShown(const Fonts& fonts, const std::string& heading, const ScrollPage& page,
+                  std::size_t lines) {
+  Surface s(kScrollWidth, kScrollHeight);
   cairo_t* cr = cairo_create(s.get());
-  const double height = headingSize * 1.8 + lines.size() * size * 1.55;
+  const double height = kHeadingPitch + lines * kProsePitch;
   double y = kTextTop + std::max(0.0, (kTextHeight - height) / 2);
-  drawText(cr, fonts, heading, kScrollWidth / 2.0, y + headingSize, headingSize, palette::kSealRed,
-           Align::kCentre);
-  y += headingSize * 1.8;
-  for (const std::string& line : lines) {
-    y += size * 1.55;
-    drawText(cr, fonts, line, kTextLeft, y - size * 0.45, size, palette::kInk);
+  drawText(cr, fonts, heading, kScrollWidth / 2.0, y + kHeadingSize, kHeadingSize,
+           palette::kSealRed, Align::kCentre);
+  y += kHeadingPitch;
+  for (const std::string& line : page.lines) {
+    y += kProsePitch;
+    drawText(cr, fonts, line, kTextLeft, y - kProseSize * 0.45, kProseSize, palette::kInk);
   }
+  cairo_destroy(cr);
+  return s;
+}
+
+// Which page of how many is showing: a row of rings at the foot of the paper, the page shown
+// filled.
+constexpr double kMarkRadius = 7, kMarkPitch = 28, kMarkY = kScrollHeight - kScrollInset - 16;
+
+Surface pageRings(std::size_t count) {
+  Surface s(static_cast<int>(count * kMarkPitch), static_cast<int>(kMarkPitch));
+  cairo_t* cr = cairo_create(s.get());
+  cairo_set_line_width(cr, 2);
+  art::setColour(cr, palette::kPaleInk);
+  for (std::size_t i = 0; i < count; ++i) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, (i + 0.5) * kMarkPitch, kMarkPitch / 2, kMarkRadius, 0, 2 * art::kPi);
+  }
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface pageDot() {
+  Surface s(static_cast<int>(kMarkPitch), static_cast<int>(kMarkPitch));
+  cairo_t* cr = cairo_create(s.get());
+  cairo_arc(cr, kMarkPitch / 2, kMarkPitch / 2, kMarkRadius + 1, 0, 2 * art::kPi);
+  art::setColour(cr, palette::kSealRed);
+  cairo_fill(cr);
   cairo_destroy(cr);
   return s;
 }
@@ -198,15 +230,15 @@ Surface proseShown(const Fonts& fonts, const std::string& heading, const std::st
 
 // The painting at full strength; beside it, in the left column, the text of what is being
 // heard on a hanging scroll with 继续 and 暂停 under it; the three recording buttons, each
-// with its note, along the foot. The clip `panel` shows on frame k + 1 recording k's text and
-// the selected look of its button, on frame 1 the poem.
+// with its note, along the foot. The clip `panel` shows on frame 1 the poem, then each
+// recording's text page by page with the selected look of its button; the class parameter
+// `pages` says when in its recording each page begins.
 ScreenLayout buildXinshang(const LessonInput& in) {
   const Lesson& l = *in.lesson;
   const Fonts& fonts = *in.art;
   ModuleBuilder m;
   for (int k = 0; k < 3; ++k) m.sound("s" + std::to_string(k + 1), in.audio->appreciation[k]);
   ClipBuilder root(1);
-  root.bindClass("xinshang");
   m.bitmap("scene", in.scene->background.get());
   root.put("scene", 0, 0, 1, 1);
 
@@ -218,27 +250,55 @@ ScreenLayout buildXinshang(const LessonInput& in) {
   constexpr double kButtonW = 340, kButtonH = 100, kGap = 60, kFirstX = 720, kButtonY = 780;
   constexpr double kScrollX = 60, kScrollY = 150;
 
-  ClipBuilder panel(4);
+  // The text of each recording on its pages, and the frames of `panel` that show them:
+  // frame 1 before any choice, then recording 1's pages, recording 2's, recording 3's.
+  const std::vector<Narration::Sentence>* heard[] = {nullptr, &in.audio->appreciationSentences[1],
+                                                     &in.audio->appreciationSentences[2]};
+  std::vector<ScrollPage> pages[3];
+  nlohmann::json starts = nlohmann::json::array();
+  int firstFrame[3], frames = 1;
+  for (int k = 0; k < 3; ++k) {
+    if (heard[k]) pages[k] = scrollPages(fonts, *heard[k], kScrollPage);
+    if (heard[k] && pages[k].empty())
+      throw std::logic_error(std::string("no timed sentences for ") + kRecordings[k].label);
+    nlohmann::json list = nlohmann::json::array();
+    for (const ScrollPage& page : pages[k]) list.push_back(std::lround(page.startMs));
+    if (pages[k].empty()) list.push_back(0);  // the poem, on one page
+    starts.push_back(list);
+    firstFrame[k] = frames + 1;
+    frames += static_cast<int>(list.size());
+  }
+  root.bindClass("xinshang", {{"pages", starts}});
+
+  ClipBuilder panel(frames);
+  panel.put(m.bitmap("scroll", mountedScroll().get()), kScrollX, kScrollY, 1, frames);
   panel.put(m.bitmap("poem", poemShown(fonts, l).get()), kScrollX, kScrollY, 1, 2);
-  auto shown = [](const std::vector<Sentence>& sentences) {
-    std::string text;
-    for (const Sentence& sentence : sentences) text += sentence.text;
-    return text;
-  };
-  const std::string rendering = shown(l.texts.rendering),
-                    appreciation = shown(l.texts.appreciation);
-  const std::string* texts[] = {nullptr, &rendering, &appreciation};
-  for (int k = 1; k <= 3; ++k) {
-    if (texts[k - 1]) {
-      auto prose = proseShown(fonts, kRecordings[k - 1].label, *texts[k - 1]);
-      panel.put(m.bitmap("text" + std::to_string(k), prose.get()), kScrollX, kScrollY, k + 1,
-                k + 1);
+  std::string dot;
+  for (int k = 0; k < 3; ++k) {
+    const int first = firstFrame[k], last = first + std::max<int>(1, pages[k].size()) - 1;
+    std::size_t most = 0;
+    for (const ScrollPage& page : pages[k]) most = std::max(most, page.lines.size());
+    for (std::size_t p = 0; p < pages[k].size(); ++p) {
+      const int frame = first + static_cast<int>(p);
+      auto shown = pageShown(fonts, kRecordings[k].label, pages[k][p], most);
+      panel.put(m.bitmap("text" + std::to_string(k + 1) + "-" + std::to_string(p + 1), shown.get()),
+                kScrollX, kScrollY, frame, frame);
+    }
+    if (pages[k].size() > 1) {
+      const double ringsX = kScrollX + (kScrollWidth - pages[k].size() * kMarkPitch) / 2.0,
+                   ringsY = kScrollY + kMarkY - kMarkPitch / 2;
+      panel.put(m.bitmap("pages" + std::to_string(k + 1), pageRings(pages[k].size()).get()), ringsX,
+                ringsY, first, last);
+      if (dot.empty()) dot = m.bitmap("page", pageDot().get());
+      for (std::size_t p = 0; p < pages[k].size(); ++p)
+        panel.put(dot, ringsX + p * kMarkPitch, ringsY, first + static_cast<int>(p),
+                  first + static_cast<int>(p));
     }
     // Beneath the button, so that the tint under it takes none of its clicks.
     auto ring = selectionRing(static_cast<int>(kButtonW), static_cast<int>(kButtonH), true);
-    panel.put(m.bitmap("selected" + std::to_string(k), ring.get()),
-              kFirstX + (k - 1) * (kButtonW + kGap) - kSelectionMargin, kButtonY - kSelectionMargin,
-              k + 1, k + 1);
+    panel.put(m.bitmap("selected" + std::to_string(k + 1), ring.get()),
+              kFirstX + k * (kButtonW + kGap) - kSelectionMargin, kButtonY - kSelectionMargin,
+              first, last);
   }
   m.clip("panel", panel);
   root.put("panel", 0, 0, 1, 1, "panel");

@@ -2,10 +2,13 @@
 
 // The appreciation screen (`xinshang`): three recordings, chosen with `a1` … `a3`, paused and
 // resumed with `_Pause` and `_Start`; one plays at a time. The clip `panel` shows what is
-// being heard: on frame k + 1 recording k's text and its button selected, on frame 1 the
-// poem before any choice.
+// being heard: on frame 1 the poem before any choice, then each recording's text page by
+// page with its button selected. The class parameter `pages` gives, for each recording, the
+// time in milliseconds at which each of its pages begins; the page shown is the one the
+// playback has reached, and stays while the recording is paused.
 
 #include <memory>
+#include <vector>
 
 #include "runtime/module/script.h"
 #include "runtime/sound/sound.h"
@@ -42,8 +45,13 @@ class AppreciationScreen : public Script {
   Sound& recording(int k) const;
   // 播放 lit while a recording sounds, 暂停 while one is paused; neither once it ended.
   void showState();
+  // The page of the chosen recording that its playback has reached, while it plays.
+  void showPage();
+  // The frame of `panel` showing recording k's page `page` (from 1).
+  int pageFrame(int k, int page) const;
 
   PlayLights lights_;
+  std::vector<double> pages_[3];  // each recording's page starts, in milliseconds
 };
 
 }  // namespace shici::screens
