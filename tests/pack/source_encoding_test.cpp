@@ -8,17 +8,12 @@
 #include <fstream>
 
 #include "pack/source/lesson.h"
-#include "support/lesson_files.h"
+#include "support/lesson_fixture.h"
 
 namespace shici::pack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The text converted from UTF-8 as an editor saving in that encoding would write it.
 std::string convert(const std::string& text, const char* encoding) {
@@ -46,15 +41,15 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
-// Lesson 4's source saved in each of the encodings a teacher's editor may choose, and with
+// A lesson's source saved in each of the encodings a teacher's editor may choose, and with
 // stray bytes where the TOML reader used to read past its buffer: what the pack says.
 TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) {
-  const std::string utf8 = readAll(shici::testing::lessonPath(4));
+  const std::string utf8 = shici::testing::kSmallLesson;
   const std::string bom = "\xEF\xBB\xBF";
   struct Case {
     const char* name;
     std::string bytes;
-    const char* says;  // after "lesson 4 (PATH)"; empty when the lesson reads
+    const char* says;  // after "lesson 3 (PATH)"; empty when the lesson reads
   };
   const Case cases[] = {
       {"UTF-8", utf8, ""},
@@ -62,9 +57,9 @@ TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) 
       {"CRLF line ends", crlf(utf8), ""},
       {"CRLF with a byte-order mark", bom + crlf(utf8), ""},
       {"GBK", convert(utf8, "GBK"),
-       ", line 1, column 13: this file looks like GBK, not UTF-8; save it as UTF-8"},
+       ", line 1, column 14: this file looks like GBK, not UTF-8; save it as UTF-8"},
       {"GB18030", convert(utf8, "GB18030"),
-       ", line 1, column 13: this file looks like GBK, not UTF-8; save it as UTF-8"},
+       ", line 1, column 14: this file looks like GBK, not UTF-8; save it as UTF-8"},
       {"UTF-16 LE with a byte-order mark", convert(utf8, "UTF-16"),
        ", line 1, column 1: this file looks like UTF-16 (little-endian, with a byte-order "
        "mark), not UTF-8; save it as UTF-8"},
@@ -74,19 +69,19 @@ TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) 
       {"UTF-16 BE", convert(utf8, "UTF-16BE"),
        ", line 1, column 1: this file looks like UTF-16 (big-endian), not UTF-8; save it as "
        "UTF-8"},
-      {"0xA3 in a literal string", replaced(utf8, "title = \"望天门山\"", "title = '望天\xA3门山'"),
-       ", line 5, column 12: byte 0xA3 is not UTF-8; save the file as UTF-8"},
+      {"0xA3 in a literal string", replaced(utf8, "title = \"登鹳雀楼\"", "title = '登鹳\xA3雀楼'"),
+       ", line 4, column 12: byte 0xA3 is not UTF-8; save the file as UTF-8"},
       {"0xA3 in a quoted key", replaced(utf8, "title = ", "'ti\xA3tle' = "),
-       ", line 5, column 4: byte 0xA3 is not UTF-8; save the file as UTF-8"},
-      {"a surrogate written as UTF-8", replaced(utf8, "poet = \"李白", "poet = \"李\xED\xA0\x80"),
-       ", line 8, column 10: byte 0xED is not UTF-8; save the file as UTF-8"},
-      {"cut in the middle of a character", utf8.substr(0, utf8.find("碧水") + 2),
-       ", line 20, column 9: byte 0xE7 is not UTF-8; save the file as UTF-8"},
-      {"a NUL byte", replaced(utf8, "poet = \"李白", std::string("poet = \"李\0白", 15)),
-       ", line 8, column 10: a NUL byte, which a text file never holds; save the file as UTF-8"},
+       ", line 4, column 4: byte 0xA3 is not UTF-8; save the file as UTF-8"},
+      {"a surrogate written as UTF-8", replaced(utf8, "poet = \"王之", "poet = \"王\xED\xA0\x80"),
+       ", line 7, column 10: byte 0xED is not UTF-8; save the file as UTF-8"},
+      {"cut in the middle of a character", utf8.substr(0, utf8.find("白日") + 2),
+       ", line 14, column 9: byte 0xE7 is not UTF-8; save the file as UTF-8"},
+      {"a NUL byte", replaced(utf8, "poet = \"王之", std::string("poet = \"王\0之", 15)),
+       ", line 7, column 10: a NUL byte, which a text file never holds; save the file as UTF-8"},
   };
   const fs::path dir =
-      fs::temp_directory_path() / ("shici_encoding_test_" + std::to_string(::getpid())) / "04";
+      fs::temp_directory_path() / ("shici_encoding_test_" + std::to_string(::getpid())) / "03";
   fs::create_directories(dir);
   const std::string path = (dir / "lesson.toml").string();
   for (const Case& c : cases) {
@@ -96,10 +91,10 @@ TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) 
     const bool read = readLesson(path, &lesson, &error);
     if (*c.says == 0) {
       EXPECT_TRUE(read) << c.name << ": " << error;
-      EXPECT_EQ(lesson.title, "望天门山") << c.name;
+      EXPECT_EQ(lesson.title, "登鹳雀楼") << c.name;
     } else {
       EXPECT_FALSE(read) << c.name;
-      EXPECT_EQ(error, "lesson 4 (" + path + ")" + c.says) << c.name;
+      EXPECT_EQ(error, "lesson 3 (" + path + ")" + c.says) << c.name;
     }
   }
   fs::remove_all(dir.parent_path());
@@ -107,17 +102,17 @@ TEST(LessonEncoding, EachEncodingIsReadOrRefusedInOneLineSayingWhatItLooksLike) 
 
 // Other syntax and field errors name the line and column too, and what to write.
 TEST(LessonEncoding, TomlErrorsNameLineAndColumn) {
-  const std::string utf8 = readAll(shici::testing::lessonPath(4));
+  const std::string utf8 = shici::testing::kSmallLesson;
   const std::pair<std::string, const char*> cases[] = {
-      {replaced(utf8, "title = \"望天门山\"", "title = \"望天门山\" x"),
-       ", line 5, column 16: something follows the value on its line; write one key = value a "
+      {replaced(utf8, "title = \"登鹳雀楼\"", "title = \"登鹳雀楼\" x"),
+       ", line 4, column 16: something follows the value on its line; write one key = value a "
        "line, and start a comment with #"},
-      {replaced(utf8, "number = 4", "number = \"4\""),
-       ", line 4, column 10: number should be a whole number without quotes, like 3"},
-      {replaced(utf8, "number = 4", ""), ": the lesson has no number (number = 1)"},
+      {replaced(utf8, "number = 3", "number = \"3\""),
+       ", line 3, column 10: number should be a whole number without quotes, like 3"},
+      {replaced(utf8, "number = 3", ""), ": the lesson has no number (number = 1)"},
   };
   const fs::path dir =
-      fs::temp_directory_path() / ("shici_toml_error_test_" + std::to_string(::getpid())) / "04";
+      fs::temp_directory_path() / ("shici_toml_error_test_" + std::to_string(::getpid())) / "03";
   fs::create_directories(dir);
   const std::string path = (dir / "lesson.toml").string();
   for (const auto& [bytes, says] : cases) {
@@ -125,7 +120,7 @@ TEST(LessonEncoding, TomlErrorsNameLineAndColumn) {
     Lesson lesson;
     std::string error;
     EXPECT_FALSE(readLesson(path, &lesson, &error));
-    EXPECT_EQ(error, "lesson 4 (" + path + ")" + says);
+    EXPECT_EQ(error, "lesson 3 (" + path + ")" + says);
   }
   fs::remove_all(dir.parent_path());
 }
