@@ -67,7 +67,10 @@ bool looksLikeUtf16(std::string_view bytes, bool littleEndian) {
     if (bytes[i] != '\0') continue;
     ((i % 2 == 1) == littleEndian ? high : low)++;
   }
-  return high > low && decodesAs(littleEndian ? "UTF-16LE" : "UTF-16BE", bytes);
+  // A lesson file in UTF-16 is mostly keys, pinyin and marks, whose every other byte is NUL;
+  // one stray NUL in a UTF-8 file is no such share, whatever its place.
+  return high > low && high * 8 >= bytes.size() &&
+         decodesAs(littleEndian ? "UTF-16LE" : "UTF-16BE", bytes);
 }
 
 std::string looksLike(const char* encoding) {
