@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -100,6 +101,56 @@ TEST(Brush, DryBrushOnlyLeavesOutInkAndPalesAlongTheStroke) {
   EXPECT_NEAR(strokeTone(dry, 0), 1, 1e-9);
   EXPECT_LT(strokeTone(dry, 1), 0.6);
   EXPECT_DOUBLE_EQ(strokeTone(wet, 1), 1);
+}
+
+// Ripples lie level inside their area (reaching right by their length), keep to the widths
+// asked, and take the same number of chances whatever they draw, so that a painting's later
+// strokes do not move when a ripple changes.
+TEST(Brush, RipplesLieLevelInTheirAreaAndTakeAFixedNumberOfChances) {
+  RippleStyle area;
+  area.count = 12;
+  area.x0 = 40, area.x1 = 200, area.y0 = 60, area.y1 = 100;
+  area.minLength = 30, area.maxLength = 80;
+  area.minWidth = 2, area.maxWidth = 6;
+  area.colour = ink(Tone::kNong);
+  RippleStyle fixed = area;
+  fixed.minWidth = fixed.maxWidth = 3;
+  RippleStyle line = fixed;  // one ripple on a line, as long as asked
+  line.count = 1;
+  line.x0 = line.x1 = 50, line.y0 = line.y1 = 100;
+  line.minLength = line.maxLength = 200;
+  RippleStyle none = area;
+  none.count = 0;
+  struct Case {
+    const char* name;
+    RippleStyle style;
+    int chances;
+  };
+  for (const Case& c : {Case{"widths drawn", area, 12 * 6}, Case{"a fixed width", fixed, 12 * 5},
+                        Case{"one on a line", line, 5}, Case{"none", none, 0}}) {
+    SCOPED_TRACE(c.name);
+    const RippleStyle& r = c.style;
+    Surface s(400, 200);
+    Rng rng(7), same(7);
+    ripples(Pen(s), rng, r);
+    for (int k = 0; k < c.chances; ++k) same.next();
+    EXPECT_EQ(rng.next(), same.next());
+    int left = s.width(), right = -1, top = s.height(), bottom = -1;
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x)
+        if (alphaAt(s, x, y) > 40)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+          bottom = std::max(bottom, y);
+    if (r.count == 0) {
+      EXPECT_EQ(right, -1) << "ink where none was asked";
+      continue;
+    }
+    EXPECT_GE(left, r.x0 - r.maxWidth);
+    EXPECT_LE(right, r.x1 + r.maxLength + r.maxWidth);
+    EXPECT_GE(top, r.y0 - r.maxWidth - 1);
+    EXPECT_LE(bottom, r.y1 + r.maxWidth + 1);
+    if (r.count == 1) EXPECT_GE(right - left, 0.8 * r.minLength);
+  }
 }
 
 TEST(Wash, DriesDarkerAtTheRimThanInTheMiddle) {

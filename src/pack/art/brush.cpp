@@ -247,4 +247,16 @@ void dot(cairo_t* cr, Pt at, double radius, Colour colour, std::uint32_t seed) {
   cairo_fill(cr);
 }
 
+void ripples(cairo_t* cr, Rng& rng, const RippleStyle& r) {
+  for (int k = 0; k < r.count; ++k) {
+    const double x = rng.uniform(r.x0, r.x1);
+    const double y = rng.uniform(r.y0, r.y1);
+    const double length = rng.uniform(r.minLength, r.maxLength);
+    const auto seed = static_cast<std::uint32_t>(rng.next());
+    const double width = r.minWidth < r.maxWidth ? rng.uniform(r.minWidth, r.maxWidth) : r.minWidth;
+    const double rise = rng.uniform(-1, 1);
+    stroke(cr, {{x, y}, {x + length, y + rise}}, width, r.colour, r.dryness, seed);
+  }
+}
+
 }  // namespace shici::pack::art

@@ -74,4 +74,20 @@ void dab(cairo_t* cr, Pt from, Pt to, double width, Colour colour, std::uint32_t
 // A dot of ink pressed by the brush's tip, its edge wavering (moss dots, pepper dots, eyes).
 void dot(cairo_t* cr, Pt at, double radius, Colour colour, std::uint32_t seed = 1);
 
+// Ripples: `count` short level strokes scattered over the area x0..x1, y0..y1 (the current on
+// a river, a reflection broken by it). Each starts at a point drawn in the area, runs
+// between minLength and maxLength to the right, rising or falling by less than a pixel, and
+// is between minWidth and maxWidth wide; a fixed width (minWidth == maxWidth) takes no draw.
+struct RippleStyle {
+  int count = 0;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  double minLength = 40, maxLength = 120;
+  double minWidth = 2, maxWidth = 2;
+  Colour colour = ink(Tone::kDan);
+  double dryness = 0.5;
+};
+// Takes every chance from `rng`, in a fixed order (the start, the length, the stroke's seed,
+// the width, the end's rise), so that what is drawn after the ripples stays the same.
+void ripples(cairo_t* cr, Rng& rng, const RippleStyle& style);
+
 }  // namespace shici::pack::art

@@ -144,12 +144,13 @@ Painting paintBochuanGuazhou(std::uint32_t seed) {
     river.seed = seed + 2;
     wash(cr, {{-60, farY + 10}, {kW + 60.0, farY + 10}, {kW + 60.0, kH + 60.0}, {-60, kH + 60.0}},
          river);
-    for (int k = 0; k < 40; ++k) {
-      const double x = rng.uniform(0, kW), y = rng.uniform(farY + 40, 760),
-                   l = rng.uniform(40, 140);
-      stroke(cr, {{x, y}, {x + l, y + rng.uniform(-1, 1)}}, rng.uniform(1.5, 3),
-             kRiver.mix(kIndigo, 0.4).withAlpha(0.25), 0.5, static_cast<std::uint32_t>(rng.next()));
-    }
+    RippleStyle current;
+    current.count = 40;
+    current.x0 = 0, current.x1 = kW, current.y0 = farY + 40, current.y1 = 760;
+    current.maxLength = 140;
+    current.minWidth = 1.5, current.maxWidth = 3;
+    current.colour = kRiver.mix(kIndigo, 0.4).withAlpha(0.25);
+    ripples(cr, rng, current);
     // The moon's light on the water.
     for (int k = 0; k < 8; ++k) {
       const double y = farY + 40 + k * 22, w = 50 - k * 4;

@@ -317,11 +317,13 @@ Painting paintGuanju(std::uint32_t seed) {
     moss.seed = seed + 6;
     mossDots(cr, {{1010, 610}, {1150, 594}, {1330, 588}, {1520, 594}, {1700, 610}}, 3.2, moss);
     // The islet's reflection, broken by the current.
-    for (int k = 0; k < 14; ++k) {
-      const double x = rng.uniform(960, 1800), y = rng.uniform(674, 700);
-      stroke(cr, {{x, y}, {x + rng.uniform(40, 110), y + rng.uniform(-1, 1)}}, rng.uniform(2, 4),
-             kSand.mix(kInk, 0.3).withAlpha(0.18), 0.5, static_cast<std::uint32_t>(rng.next()));
-    }
+    RippleStyle broken;
+    broken.count = 14;
+    broken.x0 = 960, broken.x1 = 1800, broken.y0 = 674, broken.y1 = 700;
+    broken.maxLength = 110;
+    broken.maxWidth = 4;
+    broken.colour = kSand.mix(kInk, 0.3).withAlpha(0.18);
+    ripples(cr, rng, broken);
     // Summer reeds, green and full, behind the pair and at the islet's ends.
     struct Clump {
       double x, h, lean;

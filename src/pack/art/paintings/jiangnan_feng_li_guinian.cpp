@@ -118,12 +118,11 @@ Painting paintJiangnanFengLiGuinian(std::uint32_t seed) {
     river.seed = seed + 2;
     wash(cr, {{-60, farY + 40}, {kW + 60.0, farY + 30}, {kW + 60.0, kH + 60.0}, {-60, kH + 60.0}},
          river);
-    for (int k = 0; k < 36; ++k) {
-      const double x = rng.uniform(0, kW), y = rng.uniform(farY + 60, 900),
-                   l = rng.uniform(40, 120);
-      stroke(cr, {{x, y}, {x + l, y + rng.uniform(-1, 1)}}, 2,
-             kCanal.mix(kIndigo, 0.4).withAlpha(0.25), 0.5, static_cast<std::uint32_t>(rng.next()));
-    }
+    RippleStyle current;
+    current.count = 36;
+    current.x0 = 0, current.x1 = kW, current.y0 = farY + 60, current.y1 = 900;
+    current.colour = kCanal.mix(kIndigo, 0.4).withAlpha(0.25);
+    ripples(cr, rng, current);
     // The river town across the water: white walls and dark roofs among green willows.
     WashStyle bank;
     bank.colour = kWillow.mix(kPaleInk, 0.4).withAlpha(0.45);
