@@ -35,6 +35,7 @@ Image::~Image() {
 }
 
 cairo_surface_t* Image::surface(PixelPool* pool) const {
+  drawing_.check("an image's pixels (Image::surface)");
   if (surface_ || failed_ || !stored_) return surface_;
   return keep(decodeBitmapPixels(*stored_, pool));
 }
@@ -56,6 +57,7 @@ cairo_surface_t* Image::keep(cairo_surface_t* decoded) const {
 }
 
 bool Image::prepareDecode(PixelPool* pool) const {
+  drawing_.check("an image's pixels (Image::prepareDecode)");
   if (surface_ || prepared_ || failed_ || !stored_) return false;
   prepared_ = bitmapPixelsFor(*stored_, pool);
   preparedOk_ = false;
@@ -67,6 +69,7 @@ void Image::decodePrepared() const {
 }
 
 void Image::finishDecode(PixelPool* pool) const {
+  drawing_.check("an image's pixels (Image::finishDecode)");
   if (!prepared_) return;
   cairo_surface_t* filled = std::exchange(prepared_, nullptr);
   if (!preparedOk_) {
@@ -77,6 +80,7 @@ void Image::finishDecode(PixelPool* pool) const {
 }
 
 std::size_t Image::heldBytes() const {
+  drawing_.check("an image's pixels (Image::heldBytes)");
   std::size_t held = scaled_ ? scaled_->heldBytes() : 0;
   for (cairo_surface_t* s : {surface_, prepared_})
     if (s) held += std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(height_);
@@ -84,6 +88,7 @@ std::size_t Image::heldBytes() const {
 }
 
 bool Image::enlargeStraight(int w, int h) const {
+  drawing_.check("an image's pixels (Image::enlargeStraight)");
   if (scaled_ && scaled_->width() == w && scaled_->height() == h) return false;
   if (straightW_ == w && straightH_ == h) return false;
   straightW_ = w, straightH_ = h;
@@ -91,6 +96,7 @@ bool Image::enlargeStraight(int w, int h) const {
 }
 
 void Image::dropPixels() const {
+  drawing_.check("an image's pixels (Image::dropPixels)");
   straightW_ = straightH_ = 0;
   scaled_.reset();
   if (!stored_ || !surface_) return;
@@ -99,6 +105,7 @@ void Image::dropPixels() const {
 }
 
 const Image* Image::scaledTo(int w, int h, PixelPool* pool) const {
+  drawing_.check("an image's pixels (Image::scaledTo)");
   if (double(w) * h > 4.0 * width() * height()) return nullptr;
   cairo_surface_t* source = surface(pool);
   if (!source) return nullptr;
@@ -146,6 +153,17 @@ int Image::alphaAt(int x, int y) const {
 
 // ---- DisplayObject ----
 
+namespace {
+
+// A change to an object that stands in a tree is made on the thread that owns the tree (debug
+// builds check it); one in no tree yet may be made anywhere.
+void checkTreeThread(const DisplayObject& o, const char* what) {
+  if constexpr (OwningThread::kChecks)
+    if (const DisplayRoot* tree = o.root()) tree->owningThread().check(what);
+}
+
+}  // namespace
+
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
@@ -158,6 +176,7 @@ DisplayRoot* DisplayObject::root() const {
 void DisplayObject::invalidate() {
   DisplayRoot* tree = root();
   if (!tree) return;  // not on show: nothing to draw again
+  tree->owningThread().check("the display tree (an object on it changed)");
   changedAt_ = tree->countChange();
   Rect r = globalTransform().apply(localBounds());
   if (r.empty()) return;
@@ -166,7 +185,10 @@ void DisplayObject::invalidate() {
 }
 
 void DisplayObject::invalidateAll() {
-  if (DisplayRoot* tree = root()) tree->markAllChanged();
+  if (DisplayRoot* tree = root()) {
+    tree->owningThread().check("the display tree (an object on it changed)");
+    tree->markAllChanged();
+  }
 }
 
 void DisplayObject::setVisible(bool v) {
@@ -283,6 +305,7 @@ void Container::addChild(DisplayPtr child) {
 
 void Container::addChildAt(DisplayPtr child, std::size_t index) {
   if (!child || child.get() == this) return;
+  checkTreeThread(*this, "the display tree (Container::addChild)");
   if (child->parent_) child->parent_->removeChild(child.get());
   index = std::min(index, children_.size());
   child->parent_ = this;
@@ -292,6 +315,7 @@ void Container::addChildAt(DisplayPtr child, std::size_t index) {
 }
 
 bool Container::removeChild(const DisplayObject* child) {
+  checkTreeThread(*this, "the display tree (Container::removeChild)");
   auto it = std::find_if(children_.begin(), children_.end(),
                          [&](const DisplayPtr& c) { return c.get() == child; });
   if (it == children_.end()) return false;
@@ -303,6 +327,7 @@ bool Container::removeChild(const DisplayObject* child) {
 }
 
 void Container::removeAllChildren() {
+  checkTreeThread(*this, "the display tree (Container::removeAllChildren)");
   invalidateAll();
   auto old = std::move(children_);
   children_.clear();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/display/geometry.h"
+#include "runtime/platform/owning_thread.h"
 
 namespace shici {
 
@@ -45,6 +46,9 @@ struct DrawWalk {
 // not copied) and decodes it when first drawn or hit tested; its pixels may be let go and
 // are then decoded again, the same, at the next use. One that fails to decode is told once
 // on standard error and shows nothing.
+//
+// An image may be made on any thread; its pixels belong to the thread that first uses them
+// (the drawing thread), and debug builds check that every use but decodePrepared() is there.
 class Image {
  public:
   explicit Image(cairo_surface_t* surface);  // decoded already; takes ownership
@@ -82,7 +86,10 @@ class Image {
   int decodes() const { return decodes_; }
   const std::string& name() const { return name_; }  // as its failure is told
   // True once, after its stored file turned out not to decode: the failure is to be told.
-  bool failureToTell() const { return failed_ && !std::exchange(toldFailure_, true); }
+  bool failureToTell() const {
+    drawing_.check("an image's pixels (Image::failureToTell)");
+    return failed_ && !std::exchange(toldFailure_, true);
+  }
 
   // Decoding on another thread, into pixels made on the drawing thread: prepareDecode()
   // makes them (false when the image holds its pixels, has nothing to decode or decodes only
@@ -108,6 +115,7 @@ class Image {
   mutable int decodes_ = 0;
   mutable std::unique_ptr<Image> scaled_;
   mutable int straightW_ = 0, straightH_ = 0;  // the size last enlarged straight
+  [[no_unique_address]] OwningThread drawing_{OwningThread::FirstToCheck{}};
 };
 
 // A click as its handler sees it: `control` is the object the handler was wired to, which

@@ -15,6 +15,7 @@ void DisplayRoot::markAllChanged() {
 }
 
 bool DisplayRoot::takeDamage(Rect* region, bool* full) {
+  owner_.check("the display tree (DisplayRoot::takeDamage)");
   const bool any = any_;
   *full = full_;
   *region = region_;
@@ -24,6 +25,7 @@ bool DisplayRoot::takeDamage(Rect* region, bool* full) {
 }
 
 void DisplayRoot::render(cairo_t* cr) {
+  owner_.check("the display tree (DisplayRoot::render)");
   if (!visible()) return;
   PixelCache::Frame frame(pixels_, cr);
   cairo_save(cr);

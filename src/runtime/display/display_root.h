@@ -3,6 +3,9 @@
 // The root of a display tree, owned by the stage: the record of what changed since the last
 // frame (the damage region), and the drawing of the whole tree over the stage's paper,
 // through the backdrop that keeps the tree's unchanging bottom from frame to frame.
+//
+// The tree belongs to the thread that made its root, the stage's thread: every change to an
+// object standing in it, and every draw of it, is made there (debug builds check it).
 
 #include <cairo.h>
 
@@ -12,6 +15,7 @@
 #include "runtime/display/display.h"
 #include "runtime/display/geometry.h"
 #include "runtime/display/pixel_cache.h"
+#include "runtime/platform/owning_thread.h"
 
 namespace shici {
 
@@ -38,6 +42,8 @@ class DisplayRoot final : public Container {
   void useBackdrop(bool on) { useBackdrop_ = on; }
   // The decoded pixels of what it draws.
   PixelCache& pixels() { return pixels_; }
+  // The thread the tree belongs to.
+  const OwningThread& owningThread() const { return owner_; }
 
  private:
   DisplayRoot* asRoot() override { return this; }
@@ -47,6 +53,7 @@ class DisplayRoot final : public Container {
   std::uint64_t changes_ = 0;
   std::uint64_t everything_ = 0;  // how many times everything changed at once
   bool useBackdrop_ = true;
+  [[no_unique_address]] OwningThread owner_;
   PixelCache pixels_;
   Backdrop backdrop_;
 };

@@ -21,10 +21,14 @@
 namespace shici {
 
 // Every entry into module code from outside goes through a scope; modules ended inside it
-// are released when the outermost scope closes, after the dispatch that ended them.
+// are released when the outermost scope closes, after the dispatch that ended them. Each entry
+// is made on the thread that made the stage, the owner of its tree (debug builds check it).
 class Stage::Scope {
  public:
-  explicit Scope(Stage& s) : s_(s) { ++s_.depth_; }
+  explicit Scope(Stage& s) : s_(s) {
+    s_.root_->owningThread().check("the stage (an entry into its modules)");
+    ++s_.depth_;
+  }
   ~Scope() {
     if (--s_.depth_ > 0) return;
     bool released = false;
